@@ -1,0 +1,186 @@
+// The round trips a user waits for, over JACK against the keyboard simulator as its own process,
+// each next to the least a program can do: a minimal program on RtMidi that opened its ports
+// once and keeps them. Every iteration times both, one after the other against the same
+// keyboard; the counters give the minimal program's time and the ratio of the two.
+//   get:  the request goes out and the reply is back (applied to the engine, for the manager);
+//   send: the program goes out and the keyboard has reported it received.
+#include "PresetEditorCommon/MidiManager.h"
+
+#include "EngineDoubles.h"
+#include "JackServer.h"
+#include "KeyboardSimulatorProcess.h"
+
+#include <RtMidi.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<unsigned char>;
+
+const std::string kKeyboard = "Vudozi Vedozi Duruzava";
+const Bytes kGetRequest = {0xF0, 0x47, 0x7F, 0x3E, 0x66, 0x00, 0x01, 0x01, 0xF7};
+const Bytes kSendProgram = {0xF0, 0x47, 0x7F, 0x3E, 0x5E, 0x00, 0x63, 0x00, 0x00, 0x02, 0x04, 0x00,
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x78, 0x00, 0x0C, 0xF7};
+
+// The index of the first port whose name contains the keyboard's, or -1.
+int32_t FindKeyboardPort(RtMidi& midi)
+{
+    for (unsigned index = 0; index < midi.getPortCount(); ++index) {
+        if (midi.getPortName(index).find(kKeyboard) != std::string::npos) {
+            return static_cast<int32_t>(index);
+        }
+    }
+    return -1;
+}
+
+// The minimal program: both ports opened once, a request sent, the reply waited for.
+class MinimalRtMidiProgram
+{
+public:
+    bool Open()
+    {
+        try {
+            mInput = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, "minimal program");
+            mOutput = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "minimal program");
+            const int32_t input = FindKeyboardPort(*mInput);
+            const int32_t output = FindKeyboardPort(*mOutput);
+            if (input < 0 || output < 0) {
+                return false;
+            }
+            mInput->ignoreTypes(false, false, false);
+            mInput->setCallback(&MinimalRtMidiProgram::OnMessage, this);
+            mInput->openPort(static_cast<unsigned>(input));
+            mOutput->openPort(static_cast<unsigned>(output));
+            return true;
+        } catch (const RtMidiError&) {
+            return false;
+        }
+    }
+
+    // The reply to a get of slot 1 has come back.
+    bool Get()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        const size_t replies = mReplies;
+        lock.unlock();
+        mOutput->sendMessage(&kGetRequest);
+        lock.lock();
+        return mChanged.wait_for(lock, std::chrono::seconds(2), [&] { return mReplies > replies; });
+    }
+
+    void Send() { mOutput->sendMessage(&kSendProgram); }
+
+    ~MinimalRtMidiProgram()
+    {
+        // The ports close while the server still runs; the input stops calling back first.
+        if (mInput) {
+            mInput->cancelCallback();
+        }
+    }
+
+private:
+    static void OnMessage(double /*delta*/, Bytes* message, void* self)
+    {
+        auto& program = *static_cast<MinimalRtMidiProgram*>(self);
+        if (message->size() == 23 && (*message)[4] == 0x53) {
+            const std::lock_guard<std::mutex> lock(program.mMutex);
+            ++program.mReplies;
+            program.mChanged.notify_all();
+        }
+    }
+
+    std::unique_ptr<RtMidiIn> mInput;
+    std::unique_ptr<RtMidiOut> mOutput;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    size_t mReplies = 0;
+};
+
+double Seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+enum class Operation
+{
+    Get,
+    Send,
+};
+
+void AgainstTheMinimalProgram(benchmark::State& state, Operation operation)
+{
+    svtest::JackServer server;
+    if (!server.IsRunning()) {
+        state.SkipWithError(server.GetProblem().c_str());
+        return;
+    }
+    svtest::KeyboardSimulatorProcess keyboard(SV_KEYBOARD_SIMULATOR);
+    if (!keyboard.IsReady()) {
+        state.SkipWithError(keyboard.GetProblem().c_str());
+        return;
+    }
+    const SV::RCPtr<svtest::ValueStoreEngine> engine(new svtest::ValueStoreEngine());
+    svtest::EngineHost host(engine);
+    const SV::RCPtr<SV::LMidiManager> manager = SV::LMidiManager::Create();
+    MinimalRtMidiProgram minimal;
+    if (!minimal.Open()) {
+        state.SkipWithError("the minimal program cannot open the keyboard's ports");
+        return;
+    }
+    double managerSeconds = 0;
+    double minimalSeconds = 0;
+    double callSeconds = 0; // until the manager's call returned
+    size_t received = 0;
+    for (auto _ : state) {
+        auto begin = Clock::now();
+        const int32_t result = operation == Operation::Get ? manager->GetPresetFromMidiDevice(1)
+                                                           : manager->SendPresetToMidiDevice(0);
+        callSeconds += Seconds(Clock::now() - begin);
+        const bool managerDone =
+            (operation == Operation::Get ? result == 0 : result == 23) &&
+            (operation == Operation::Get || keyboard.WaitForReceived(received + 1));
+        const double managerTook = Seconds(Clock::now() - begin);
+
+        begin = Clock::now();
+        bool minimalDone = true;
+        if (operation == Operation::Get) {
+            minimalDone = minimal.Get();
+        } else {
+            minimal.Send();
+            minimalDone = keyboard.WaitForReceived(received + 2);
+        }
+        const double minimalTook = Seconds(Clock::now() - begin);
+        // The keyboard's reports of this round are read before the next, untimed.
+        received += 2;
+        if (!managerDone || !minimalDone || !keyboard.WaitForReceived(received)) {
+            state.SkipWithError(managerDone ? "the minimal program got no answer"
+                                            : "the manager got no answer");
+            break;
+        }
+        state.SetIterationTime(managerTook);
+        managerSeconds += managerTook;
+        minimalSeconds += minimalTook;
+    }
+    const auto iterations = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["minimal_ms"] = minimalSeconds * 1000 / iterations;
+    state.counters["call_ms"] = callSeconds * 1000 / iterations;
+    state.counters["ratio"] = minimalSeconds > 0 ? managerSeconds / minimalSeconds : 0;
+    state.counters["goal_ratio"] = 1.2;
+}
+
+BENCHMARK_CAPTURE(AgainstTheMinimalProgram, GetOverJack, Operation::Get)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AgainstTheMinimalProgram, SendOverJack, Operation::Send)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
