@@ -8,6 +8,7 @@
 #include "ControlBase/ControlDescriptor.h"
 #include "ControlBase/LayoutDescriptor.h"
 #include "ControlBase/LookDescriptor.h"
+#include "ControlBase/SkinAttributes.h"
 #include "ControlBase/VisualPartDescriptor.h"
 #include "ObjectBase/RCPtr.h"
 #include "ObjectBase/RefCountedObject.h"
@@ -30,8 +31,8 @@ class LRootWindow;
 class LControlFactory : public virtual LRefCountedObject
 {
 public:
-    // Attribute name to value, in code-unit order.
-    using AttributeMap = std::map<WideString, WideString>;
+    // The attributes of the element being read, by name.
+    using AttributeMap = SkinAttributes;
     // String-table ID to the table's strings.
     using StringTableMap = std::map<WideString, LStringTable::Strings>;
     using Skins = RCPtrArray<LControlDescriptor>;
@@ -148,8 +149,8 @@ public:
     // The replacement the skin gives for a font name in the current locale, else the name.
     WideString TranslateFontName(const WideString& name) const;
 
-    // The reader. The parser's callbacks convert its UTF-8 to UTF-16 and hand on to the three
-    // steps below; all reader state lives in the factory.
+    // The reader. The parser's callbacks convert its UTF-8 to UTF-16 (an attribute's value when
+    // it is read) and hand on to the three steps below; all reader state lives in the factory.
     static void XMLStartElementCallback(void* userData, const char* name, const char** attributes);
     static void XMLEndElementCallback(void* userData, const char* name);
     static void XMLCharacterDataCallback(void* userData, const char* text, int length);
@@ -161,17 +162,16 @@ public:
     // alone when it is not. Booleans are true only for "True"; numbers are "0x" and up to four
     // hexadecimal digits, else decimal; whole numbers and distances decimal integers (a
     // distance widened to a double).
-    static bool GetStringAttribute(const AttributeMap& attributes, const WideString& name,
+    static bool GetStringAttribute(const AttributeMap& attributes, const char16_t* name,
                                    WideString& value);
-    static bool GetBoolAttribute(const AttributeMap& attributes, const WideString& name,
-                                 bool& value);
-    static bool GetFloatAttribute(const AttributeMap& attributes, const WideString& name,
+    static bool GetBoolAttribute(const AttributeMap& attributes, const char16_t* name, bool& value);
+    static bool GetFloatAttribute(const AttributeMap& attributes, const char16_t* name,
                                   float& value);
-    static bool GetIntAttribute(const AttributeMap& attributes, const WideString& name,
+    static bool GetIntAttribute(const AttributeMap& attributes, const char16_t* name,
                                 int32_t& value);
-    static bool GetWholeAttribute(const AttributeMap& attributes, const WideString& name,
+    static bool GetWholeAttribute(const AttributeMap& attributes, const char16_t* name,
                                   int32_t& value);
-    static bool GetDistanceAttribute(const AttributeMap& attributes, const WideString& name,
+    static bool GetDistanceAttribute(const AttributeMap& attributes, const char16_t* name,
                                      double& value);
     // The number rule of the attributes and of the string tables' LCIDs.
     static int32_t ParseNumber(const WideString& text);
@@ -197,6 +197,9 @@ private:
     void PrepareSkinReader();
 
     // The reader's steps.
+    // Whether character data counts where the reader stands: only inside a string table's
+    // Locale or a CreateParam; the line breaks and indents between other elements do not.
+    bool TakesCharacterData() const;
     void StartStringTableElement(const WideString& name, const AttributeMap& attributes);
     void StartColorizer(const AttributeMap& attributes);
     void StartPart(const AttributeMap& attributes);

@@ -71,6 +71,51 @@ int32_t LimitKind(const WideString& text)
     return Is(text, u"Self") ? kLimitToSelf : kLimitToControl;
 }
 
+// The layout attributes of one axis: each name is the axis letter followed by what it sets.
+struct LimitAttributeNames
+{
+    const char16_t* sizeToControl;
+    const char16_t* sizeRel;
+    const char16_t* sizeAbs;
+};
+
+struct AxisAttributeNames
+{
+    const char16_t* placementAnchor;
+    const char16_t* isDocked;
+    const char16_t* positionToControl;
+    const char16_t* positionRel;
+    const char16_t* positionAbs;
+    const char16_t* sizeToControl;
+    const char16_t* sizeRel;
+    const char16_t* sizeAbs;
+    LimitAttributeNames minimum;
+    LimitAttributeNames maximum;
+};
+
+constexpr AxisAttributeNames kAxisAttributeNames[2] = {
+    {u"XPlacementAnchor",
+     u"XIsDocked",
+     u"XPositionToControl",
+     u"XPositionRel",
+     u"XPositionAbs",
+     u"XSizeToControl",
+     u"XSizeRel",
+     u"XSizeAbs",
+     {u"XMinSizeToControl", u"XMinSizeRel", u"XMinSizeAbs"},
+     {u"XMaxSizeToControl", u"XMaxSizeRel", u"XMaxSizeAbs"}},
+    {u"YPlacementAnchor",
+     u"YIsDocked",
+     u"YPositionToControl",
+     u"YPositionRel",
+     u"YPositionAbs",
+     u"YSizeToControl",
+     u"YSizeRel",
+     u"YSizeAbs",
+     {u"YMinSizeToControl", u"YMinSizeRel", u"YMinSizeAbs"},
+     {u"YMaxSizeToControl", u"YMaxSizeRel", u"YMaxSizeAbs"}},
+};
+
 // How many SubControls enclose the descriptor, itself included.
 int32_t NestingDepth(const LControlDescriptor* descriptor)
 {
@@ -103,12 +148,7 @@ void LControlFactory::XMLStartElementCallback(void* userData, const char* name,
         return;
     }
     try {
-        AttributeMap map;
-        for (const char** attribute = attributes; attribute != nullptr && attribute[0] != nullptr;
-             attribute += 2) {
-            map.try_emplace(WideString(attribute[0]), WideString(attribute[1]));
-        }
-        factory->XMLStartElement(WideString(name), map);
+        factory->XMLStartElement(WideString(name), AttributeMap(attributes));
     } catch (...) {
         factory->StopAfterHandlerFailure();
     }
@@ -130,7 +170,7 @@ void LControlFactory::XMLEndElementCallback(void* userData, const char* name)
 void LControlFactory::XMLCharacterDataCallback(void* userData, const char* text, int length)
 {
     auto* factory = static_cast<LControlFactory*>(userData);
-    if (factory->mHandlerFailed || length <= 0) {
+    if (factory->mHandlerFailed || length <= 0 || !factory->TakesCharacterData()) {
         return;
     }
     try {
@@ -146,18 +186,18 @@ void LControlFactory::XMLCharacterDataCallback(void* userData, const char* text,
 
 // ---- Attribute readers ----
 
-bool LControlFactory::GetStringAttribute(const AttributeMap& attributes, const WideString& name,
+bool LControlFactory::GetStringAttribute(const AttributeMap& attributes, const char16_t* name,
                                          WideString& value)
 {
-    const auto found = attributes.find(name);
-    if (found == attributes.end()) {
+    const char* found = attributes.Find(name);
+    if (found == nullptr) {
         return false;
     }
-    value = found->second;
+    (void)value.AssignUtf8(found, -1);
     return true;
 }
 
-bool LControlFactory::GetBoolAttribute(const AttributeMap& attributes, const WideString& name,
+bool LControlFactory::GetBoolAttribute(const AttributeMap& attributes, const char16_t* name,
                                        bool& value)
 {
     WideString text;
@@ -168,7 +208,7 @@ bool LControlFactory::GetBoolAttribute(const AttributeMap& attributes, const Wid
     return true;
 }
 
-bool LControlFactory::GetFloatAttribute(const AttributeMap& attributes, const WideString& name,
+bool LControlFactory::GetFloatAttribute(const AttributeMap& attributes, const char16_t* name,
                                         float& value)
 {
     WideString text;
@@ -204,7 +244,7 @@ int32_t LControlFactory::ParseNumber(const WideString& text)
     return WideToInt(units);
 }
 
-bool LControlFactory::GetIntAttribute(const AttributeMap& attributes, const WideString& name,
+bool LControlFactory::GetIntAttribute(const AttributeMap& attributes, const char16_t* name,
                                       int32_t& value)
 {
     WideString text;
@@ -215,7 +255,7 @@ bool LControlFactory::GetIntAttribute(const AttributeMap& attributes, const Wide
     return true;
 }
 
-bool LControlFactory::GetWholeAttribute(const AttributeMap& attributes, const WideString& name,
+bool LControlFactory::GetWholeAttribute(const AttributeMap& attributes, const char16_t* name,
                                         int32_t& value)
 {
     WideString text;
@@ -226,7 +266,7 @@ bool LControlFactory::GetWholeAttribute(const AttributeMap& attributes, const Wi
     return true;
 }
 
-bool LControlFactory::GetDistanceAttribute(const AttributeMap& attributes, const WideString& name,
+bool LControlFactory::GetDistanceAttribute(const AttributeMap& attributes, const char16_t* name,
                                            double& value)
 {
     int32_t whole = 0;
@@ -653,41 +693,36 @@ void LControlFactory::ReadLayoutAttributes(const AttributeMap& attributes,
         GetBoolAttribute(attributes, u"IsVisible", layout.visible);
     }
 
-    const char16_t* const axisNames[2] = {u"X", u"Y"};
     for (int32_t i = 0; i < 2; ++i) {
-        const WideString axisName(axisNames[i]);
-        const auto attribute = [&axisName](const char16_t* rest) {
-            return axisName + WideString(rest);
-        };
+        const AxisAttributeNames& names = kAxisAttributeNames[i];
         LLayoutDescriptor::Axis& axis = layout.axes[i];
-        GetFloatAttribute(attributes, attribute(u"PlacementAnchor"), axis.anchor);
-        GetBoolAttribute(attributes, attribute(u"IsDocked"), axis.docked);
+        GetFloatAttribute(attributes, names.placementAnchor, axis.anchor);
+        GetBoolAttribute(attributes, names.isDocked, axis.docked);
 
         WideString reference;
-        if (GetStringAttribute(attributes, attribute(u"PositionToControl"), reference)) {
+        if (GetStringAttribute(attributes, names.positionToControl, reference)) {
             axis.position.kind = PositionKind(reference);
             axis.position.reference =
                 axis.position.kind == kPositionToControl ? reference : WideString();
         }
-        GetFloatAttribute(attributes, attribute(u"PositionRel"), axis.position.relative);
-        GetDistanceAttribute(attributes, attribute(u"PositionAbs"), axis.position.absolute);
+        GetFloatAttribute(attributes, names.positionRel, axis.position.relative);
+        GetDistanceAttribute(attributes, names.positionAbs, axis.position.absolute);
 
-        if (GetStringAttribute(attributes, attribute(u"SizeToControl"), reference)) {
+        if (GetStringAttribute(attributes, names.sizeToControl, reference)) {
             axis.size.kind = SizeKind(reference);
             axis.size.reference = axis.size.kind == kSizeToControl ? reference : WideString();
         }
-        GetFloatAttribute(attributes, attribute(u"SizeRel"), axis.size.relative);
-        GetDistanceAttribute(attributes, attribute(u"SizeAbs"), axis.size.absolute);
+        GetFloatAttribute(attributes, names.sizeRel, axis.size.relative);
+        GetDistanceAttribute(attributes, names.sizeAbs, axis.size.absolute);
 
-        for (const auto& [limit, word] :
-             {std::pair{&axis.minimum, u"Min"}, std::pair{&axis.maximum, u"Max"}}) {
-            const WideString prefix = attribute(word);
-            if (GetStringAttribute(attributes, prefix + WideString(u"SizeToControl"), reference)) {
+        for (const auto& [limit, limitNames] :
+             {std::pair{&axis.minimum, &names.minimum}, std::pair{&axis.maximum, &names.maximum}}) {
+            if (GetStringAttribute(attributes, limitNames->sizeToControl, reference)) {
                 limit->kind = LimitKind(reference);
                 limit->reference = limit->kind == kLimitToControl ? reference : WideString();
             }
-            GetFloatAttribute(attributes, prefix + WideString(u"SizeRel"), limit->relative);
-            GetDistanceAttribute(attributes, prefix + WideString(u"SizeAbs"), limit->absolute);
+            GetFloatAttribute(attributes, limitNames->sizeRel, limit->relative);
+            GetDistanceAttribute(attributes, limitNames->sizeAbs, limit->absolute);
         }
     }
 
@@ -764,15 +799,19 @@ void LControlFactory::EndSubControl()
     mCurrentDescriptor = RCPtr<LControlDescriptor>(mCurrentDescriptor->GetParent());
 }
 
+bool LControlFactory::TakesCharacterData() const
+{
+    return mStringTableMode ? mInLocale && mCurrentText != nullptr
+                            : mInCreateParam && mCurrentCreateParams;
+}
+
 void LControlFactory::XMLCharacterData(const WideString& text)
 {
-    if (mStringTableMode) {
-        if (mInLocale && mCurrentText != nullptr) {
-            *mCurrentText += text;
-        }
+    if (!TakesCharacterData()) {
         return;
     }
-    if (!mInCreateParam || !mCurrentCreateParams) {
+    if (mStringTableMode) {
+        *mCurrentText += text;
         return;
     }
     // The parser hands one text over in pieces (at line breaks and entity references, say):

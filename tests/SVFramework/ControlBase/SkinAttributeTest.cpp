@@ -94,4 +94,29 @@ TEST(SkinAttributeTest, ReadersConvertPresentAttributesAndLeaveTargetsOfAbsentOn
     EXPECT_EQ(distance, 9.0);
 }
 
+TEST(SkinAttributeTest, NamesAndValuesBeyondAsciiMatchAndReadAsTheirUtf16)
+{
+    const LControlFactory::AttributeMap attributes = {
+        {u"Gr\u00f6\u00dfe", u"\u00e9t\u00e9 \U0001F3B9"}, {u"Gro", u"no"}, {u"Gr\u00f6", u"no"}};
+    WideString text;
+    EXPECT_TRUE(LControlFactory::GetStringAttribute(attributes, u"Gr\u00f6\u00dfe", text));
+    EXPECT_TRUE(text.EqualsText(u"\u00e9t\u00e9 \U0001F3B9"));
+    EXPECT_FALSE(LControlFactory::GetStringAttribute(attributes, u"Gr\u00f6\u00df", text));
+    EXPECT_FALSE(LControlFactory::GetStringAttribute(attributes, u"Gro\u00dfe", text));
+}
+
+TEST(SkinAttributeTest, TheParsersListIsReadWhereItStandsFirstNameFirst)
+{
+    const char* const list[] = {"Name", "first", "Width", "12", "Name", "second", nullptr};
+    const LControlFactory::AttributeMap attributes(list);
+    WideString text;
+    EXPECT_TRUE(LControlFactory::GetStringAttribute(attributes, u"Name", text));
+    EXPECT_TRUE(text.EqualsText(u"first"));
+    int32_t width = 0;
+    EXPECT_TRUE(LControlFactory::GetIntAttribute(attributes, u"Width", width));
+    EXPECT_EQ(width, 12);
+    EXPECT_FALSE(
+        LControlFactory::GetStringAttribute(LControlFactory::AttributeMap(nullptr), u"Name", text));
+}
+
 } // namespace
