@@ -19,12 +19,26 @@ struct PixelRect
     int32_t height = 0;
 };
 
+// A picture in memory that the display reads in place: the presenter that made it sends the
+// display only where to copy from, never the pixels. Zeroed when made.
+class SharedPicture
+{
+public:
+    virtual ~SharedPicture() = default;
+    virtual uint32_t* GetPixels() const = 0;
+    virtual int32_t GetWidth() const = 0;
+    virtual int32_t GetHeight() const = 0;
+    virtual int32_t GetStride() const = 0; // bytes from one row to the next
+};
+
 struct PixelImageView
 {
     const uint32_t* pixels = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0; // bytes from one row to the next
+    // The shared picture that holds exactly these pixels, or null.
+    const SharedPicture* shared = nullptr;
 };
 
 class WindowPresenter
@@ -44,6 +58,11 @@ public:
 
     // True while pictures reach the display through shared memory.
     virtual bool SharesMemory() const = 0;
+
+    // A picture of the size for this window in memory the display shares; null where it shares
+    // none (not offered or not allowed, another pixel layout, a display that refuses to attach),
+    // and the picture then lives in the program's own memory.
+    virtual std::unique_ptr<SharedPicture> CreateSharedPicture(int32_t width, int32_t height) = 0;
 };
 
 } // namespace svp

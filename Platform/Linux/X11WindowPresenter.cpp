@@ -1,13 +1,11 @@
 #include "WindowPresenter.h"
 
 #include "X11NativeWindow.h"
+#include "X11SharedSegment.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/mman.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,16 +13,6 @@
 
 namespace svp {
 namespace {
-
-// Set by the error handler while a shared-memory attach is tried: a display on another machine
-// refuses it, and the presenter then sends its pixels over the connection instead.
-bool gShmAttachFailed = false;
-
-int NoteShmAttachFailure(Display*, XErrorEvent*)
-{
-    gShmAttachFailed = true;
-    return 0;
-}
 
 bool ClipToImage(const PixelRect& rect, const PixelImageView& image, PixelRect& clipped)
 {
@@ -39,6 +27,27 @@ bool ClipToImage(const PixelRect& rect, const PixelImageView& image, PixelRect& 
                static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)};
     return true;
 }
+
+// A window's picture in a segment the server reads: presenting it sends no pixels.
+class X11SharedPicture final : public SharedPicture
+{
+public:
+    explicit X11SharedPicture(std::unique_ptr<X11SharedSegment> segment)
+        : mSegment(std::move(segment))
+    {}
+
+    uint32_t* GetPixels() const override
+    {
+        return reinterpret_cast<uint32_t*>(mSegment->GetData());
+    }
+    int32_t GetWidth() const override { return mSegment->GetWidth(); }
+    int32_t GetHeight() const override { return mSegment->GetHeight(); }
+    int32_t GetStride() const override { return mSegment->GetStride(); }
+    const X11SharedSegment& GetSegment() const { return *mSegment; }
+
+private:
+    std::unique_ptr<X11SharedSegment> mSegment;
+};
 
 class X11WindowPresenter final : public WindowPresenter
 {
@@ -57,7 +66,7 @@ public:
 
     ~X11WindowPresenter() override
     {
-        ReleaseSharedImage();
+        mStaging.reset();
         XFreeGC(mDisplay, mGc);
     }
 
@@ -66,32 +75,72 @@ public:
         if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) {
             return;
         }
-        const bool shared = mShmAvailable && !IsLargeFrame(image, rects);
+        const X11SharedSegment* inPlace = SegmentHolding(image);
+        const bool staged = inPlace == nullptr && mShmAvailable && !IsLargeFrame(image, rects);
         for (const PixelRect& rect : rects) {
             PixelRect clipped;
             if (!ClipToImage(rect, image, clipped)) {
                 continue;
             }
-            if (!mSameLayout) {
+            if (inPlace != nullptr) {
+                inPlace->Put(mWindow, mGc, clipped.x, clipped.y, clipped.width, clipped.height);
+                mSharedMemoryUsed = true;
+            } else if (!mSameLayout) {
                 PutConverted(image, clipped);
-            } else if (shared && EnsureSharedImage(image.width, image.height)) {
-                PutShared(image, clipped);
+            } else if (staged && EnsureStaging(image.width, image.height)) {
+                PutStaged(image, clipped);
+                mSharedMemoryUsed = true;
             } else {
                 PutDirect(image, clipped);
             }
         }
-        // The shared image is written again by the next frame, and tests read the window back
-        // on another connection: both need the server to have taken every pixel.
+        // The picture and the staging segment are written again by the next frame, and tests
+        // read the window back on another connection: both need the server to have taken every
+        // pixel.
         XSync(mDisplay, False);
-        ReleaseSharedPages();
+        if (mStaging != nullptr) {
+            mStaging->ReleasePages();
+        }
     }
 
-    bool SharesMemory() const override { return mShmAttached; }
+    bool SharesMemory() const override { return mSharedMemoryUsed; }
+
+    std::unique_ptr<SharedPicture> CreateSharedPicture(int32_t width, int32_t height) override
+    {
+        if (!mShmAvailable) {
+            return nullptr;
+        }
+        std::unique_ptr<X11SharedSegment> segment =
+            X11SharedSegment::Create(mDisplay, mVisual, mDepth, width, height);
+        if (segment == nullptr) {
+            // Refused once, refused again: the pixels go over the connection from now on.
+            mShmAvailable = false;
+            return nullptr;
+        }
+        return std::make_unique<X11SharedPicture>(std::move(segment));
+    }
 
 private:
+    // The segment of a shared picture this presenter's display reads, when the view shows all
+    // of one and nothing else; null for pixels in the program's own memory.
+    const X11SharedSegment* SegmentHolding(const PixelImageView& image) const
+    {
+        const auto* picture = dynamic_cast<const X11SharedPicture*>(image.shared);
+        if (picture == nullptr || !mSameLayout) {
+            return nullptr;
+        }
+        const X11SharedSegment& segment = picture->GetSegment();
+        const bool same =
+            segment.GetDisplay() == mDisplay && image.pixels == picture->GetPixels() &&
+            image.width == segment.GetWidth() && image.height == segment.GetHeight() &&
+            image.stride == segment.GetStride();
+        return same ? &segment : nullptr;
+    }
+
     // A frame that covers a quarter of the picture or more goes over the connection: the
-    // segment's pages were given back after the last frame, and writing them again costs a
-    // fault and a cleared page each, more than the server's reading the pixels from the socket.
+    // staging segment's pages were given back after the last frame, and writing them again
+    // costs a fault and a cleared page each, more than the server's reading the pixels from
+    // the socket.
     static bool IsLargeFrame(const PixelImageView& image, std::span<const PixelRect> rects)
     {
         int64_t area = 0;
@@ -104,99 +153,35 @@ private:
         return area * 4 >= int64_t{image.width} * image.height;
     }
 
-    bool EnsureSharedImage(int32_t width, int32_t height)
+    bool EnsureStaging(int32_t width, int32_t height)
     {
-        if (mShmImage != nullptr && mShmImage->width >= width && mShmImage->height >= height) {
+        if (mStaging != nullptr && mStaging->GetWidth() >= width &&
+            mStaging->GetHeight() >= height) {
             return true;
         }
-        ReleaseSharedImage();
-        mShmImage =
-            XShmCreateImage(mDisplay, mVisual, static_cast<unsigned>(mDepth), ZPixmap, nullptr,
-                            &mShm, static_cast<unsigned>(width), static_cast<unsigned>(height));
-        if (mShmImage == nullptr || mShmImage->bits_per_pixel != 32) {
-            return GiveUpSharedMemory();
+        mStaging.reset();
+        mStaging = X11SharedSegment::Create(mDisplay, mVisual, mDepth, width, height);
+        if (mStaging == nullptr) {
+            mShmAvailable = false;
+            return false;
         }
-        const size_t bytes = static_cast<size_t>(mShmImage->bytes_per_line) * height;
-        mShmBytes = bytes;
-        mShm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (mShm.shmid < 0) {
-            return GiveUpSharedMemory();
-        }
-        mShm.shmaddr = static_cast<char*>(shmat(mShm.shmid, nullptr, 0));
-        if (mShm.shmaddr == reinterpret_cast<char*>(-1)) {
-            mShm.shmaddr = nullptr;
-            return GiveUpSharedMemory();
-        }
-        mShmImage->data = mShm.shmaddr;
-        mShm.readOnly = False;
-
-        XSync(mDisplay, False);
-        gShmAttachFailed = false;
-        XErrorHandler previous = XSetErrorHandler(NoteShmAttachFailure);
-        const Status attached = XShmAttach(mDisplay, &mShm);
-        XSync(mDisplay, False);
-        XSetErrorHandler(previous);
-        if (!attached || gShmAttachFailed) {
-            return GiveUpSharedMemory();
-        }
-        mShmAttached = true;
-        // The segment goes away with the last detach, even if the program dies.
-        shmctl(mShm.shmid, IPC_RMID, nullptr);
         return true;
     }
 
-    // The server has taken the pixels: the segment's pages go back to the system until the next
-    // frame writes its rectangles again, so a window that shows a still picture keeps no second
-    // copy of it. That frame finds zeros elsewhere, which it does not present.
-    void ReleaseSharedPages()
-    {
-        if (mShmAttached && mShm.shmaddr != nullptr) {
-            // A kernel that cannot free shared pages keeps them, as before.
-            madvise(mShm.shmaddr, mShmBytes, MADV_REMOVE);
-        }
-    }
-
-    bool GiveUpSharedMemory()
-    {
-        ReleaseSharedImage();
-        mShmAvailable = false;
-        return false;
-    }
-
-    void ReleaseSharedImage()
-    {
-        if (mShmAttached) {
-            XShmDetach(mDisplay, &mShm);
-            XSync(mDisplay, False);
-            mShmAttached = false;
-        }
-        if (mShm.shmaddr != nullptr) {
-            shmdt(mShm.shmaddr);
-            mShm.shmaddr = nullptr;
-        }
-        if (mShm.shmid >= 0) {
-            shmctl(mShm.shmid, IPC_RMID, nullptr);
-            mShm.shmid = -1;
-        }
-        if (mShmImage != nullptr) {
-            mShmImage->data = nullptr;
-            XDestroyImage(mShmImage);
-            mShmImage = nullptr;
-        }
-    }
-
-    void PutShared(const PixelImageView& image, const PixelRect& rect)
+    // Copied into the staging segment, whose pages go back to the system after the frame, so
+    // a window that shows a still picture keeps no second copy of it.
+    void PutStaged(const PixelImageView& image, const PixelRect& rect)
     {
         const auto* source = reinterpret_cast<const char*>(image.pixels);
+        char* target = mStaging->GetData();
+        const auto stagingStride = static_cast<size_t>(mStaging->GetStride());
         for (int32_t row = rect.y; row < rect.y + rect.height; ++row) {
-            std::memcpy(mShmImage->data + static_cast<size_t>(row) * mShmImage->bytes_per_line +
-                            static_cast<size_t>(rect.x) * 4,
-                        source + static_cast<size_t>(row) * image.stride +
-                            static_cast<size_t>(rect.x) * 4,
-                        static_cast<size_t>(rect.width) * 4);
+            std::memcpy(
+                target + static_cast<size_t>(row) * stagingStride + static_cast<size_t>(rect.x) * 4,
+                source + static_cast<size_t>(row) * image.stride + static_cast<size_t>(rect.x) * 4,
+                static_cast<size_t>(rect.width) * 4);
         }
-        XShmPutImage(mDisplay, mWindow, mGc, mShmImage, rect.x, rect.y, rect.x, rect.y,
-                     static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height), False);
+        mStaging->Put(mWindow, mGc, rect.x, rect.y, rect.width, rect.height);
     }
 
     void PutDirect(const PixelImageView& image, const PixelRect& rect)
@@ -263,10 +248,9 @@ private:
     GC mGc = nullptr;
     bool mSameLayout = false;
     bool mShmAvailable = false;
-    bool mShmAttached = false;
-    XShmSegmentInfo mShm{0, -1, nullptr, False};
-    size_t mShmBytes = 0;
-    XImage* mShmImage = nullptr;
+    bool mSharedMemoryUsed = false;
+    // Rectangles of pictures in the program's own memory pass through it on their way.
+    std::unique_ptr<X11SharedSegment> mStaging;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <string>
@@ -142,6 +143,47 @@ TEST_P(WindowPresenterX11Test, KeepsNoCopyOfAStillPictureAndStillPresentsLaterRe
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
             ASSERT_EQ(shown[static_cast<size_t>(y) * kWidth + x], Expected(x, y))
+                << "at " << x << ", " << y;
+        }
+    }
+}
+
+TEST_P(WindowPresenterX11Test, PresentsASharedPictureInPlaceAndItsChangesAfterwards)
+{
+    std::unique_ptr<svp::SharedPicture> shared = mPresenter->CreateSharedPicture(kWidth, kHeight);
+    if (!GetParam()) {
+        EXPECT_EQ(shared, nullptr);
+        return;
+    }
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ(shared->GetWidth(), kWidth);
+    ASSERT_EQ(shared->GetHeight(), kHeight);
+    ASSERT_GE(shared->GetStride(), kWidth * 4);
+    const auto row = [&shared](int32_t y) {
+        return shared->GetPixels() + static_cast<size_t>(y) * (shared->GetStride() / 4);
+    };
+    EXPECT_EQ(row(kHeight - 1)[kWidth - 1], 0u);
+    for (int32_t y = 0; y < kHeight; ++y) {
+        std::copy_n(mPicture.data() + static_cast<size_t>(y) * kWidth, kWidth, row(y));
+    }
+    const svp::PixelImageView view{shared->GetPixels(), kWidth, kHeight, shared->GetStride(),
+                                   shared.get()};
+    const svp::PixelRect everything[] = {{0, 0, kWidth, kHeight}};
+    mPresenter->Present(view, everything);
+    EXPECT_TRUE(mPresenter->SharesMemory());
+    // Nothing passed through a second segment: only the picture itself is resident.
+    EXPECT_LE(ResidentSharedSegmentKilobytes(),
+              (static_cast<int64_t>(shared->GetStride()) * kHeight + 4095) / 4096 * 4);
+
+    row(7)[9] = 0xFF0000FFu;
+    const svp::PixelRect changed[] = {{9, 7, 1, 1}};
+    mPresenter->Present(view, changed);
+    const std::vector<uint32_t> shown = mWindow->ReadPixels(0, 0, kWidth, kHeight);
+    ASSERT_EQ(shown.size(), mPicture.size());
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const uint32_t expected = x == 9 && y == 7 ? 0x0000FFu : Expected(x, y);
+            ASSERT_EQ(shown[static_cast<size_t>(y) * kWidth + x], expected)
                 << "at " << x << ", " << y;
         }
     }

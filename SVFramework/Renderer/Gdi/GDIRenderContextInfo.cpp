@@ -9,13 +9,12 @@ namespace SV {
 LGDIRenderContextInfo::LGDIRenderContextInfo(const RectT<int32_t>& target, svp::HWND window,
                                              int32_t offscreenOnly)
     : LRenderContextInfo(target, window, offscreenOnly),
-      mCurrent(new LGDIRendererOffscreenSurface(target.width, target.height, window)),
-      mSpare(new LGDIRendererOffscreenSurface(target.width, target.height, window))
-{
-    if (window != nullptr) {
-        mPresenter = svp::WindowPresenter::Create(window);
-    }
-}
+      mPresenter(window != nullptr ? svp::WindowPresenter::Create(window) : nullptr),
+      mCurrent(new LGDIRendererOffscreenSurface(target.width, target.height, window,
+                                                offscreenOnly ? nullptr : mPresenter)),
+      mSpare(new LGDIRendererOffscreenSurface(target.width, target.height, window,
+                                              offscreenOnly ? nullptr : mPresenter))
+{}
 
 std::pair<int32_t, int32_t> LGDIRenderContextInfo::GetMaxSurfaceSize() const
 {
@@ -65,7 +64,7 @@ void LGDIRenderContextInfo::Present()
     const svp::PixelImageView image{
         reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface)),
         cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
-        cairo_image_surface_get_stride(surface)};
+        cairo_image_surface_get_stride(surface), mCurrent->GetSharedPicture()};
     mPresenter->Present(image, lastFirst);
 }
 

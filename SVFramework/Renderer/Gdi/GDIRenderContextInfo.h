@@ -37,11 +37,12 @@ public:
     cairo_t* GetGraphics() const { return mCurrent->GetGraphics(); }
 
 private:
+    // The window's side of presenting, made once the window is known; none for a context
+    // without a window or one the platform cannot draw into. It also makes the pictures of a
+    // context that presents, in memory the display shares where it can.
+    std::shared_ptr<svp::WindowPresenter> mPresenter;
     RCPtr<LGDIRendererOffscreenSurface> mCurrent;
     RCPtr<LGDIRendererOffscreenSurface> mSpare;
-    // The window's side of presenting, made once the window is known; none for a context
-    // without a window or one the platform cannot draw into.
-    std::unique_ptr<svp::WindowPresenter> mPresenter;
 };
 
 } // namespace SV

@@ -12,6 +12,32 @@ namespace {
 // The largest extent a Cairo image surface takes.
 constexpr int32_t kLargestExtent = 32767;
 
+const cairo_user_data_key_t kOwnedPicture{};
+
+// A surface drawing into a shared picture, which lives as long as the surface does (a pattern
+// may still hold the surface after the picture's owner let it go); null when the presenter makes
+// no shared picture of the size or Cairo cannot draw into it.
+svp::CairoSurfacePtr SurfaceOverSharedPicture(svp::WindowPresenter& presenter, int32_t width,
+                                              int32_t height, const svp::SharedPicture*& picture)
+{
+    std::unique_ptr<svp::SharedPicture> made = presenter.CreateSharedPicture(width, height);
+    if (made == nullptr || made->GetWidth() != width || made->GetHeight() != height ||
+        made->GetStride() != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) {
+        return nullptr;
+    }
+    svp::CairoSurfacePtr surface(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(made->GetPixels()),
+                                            CAIRO_FORMAT_ARGB32, width, height, made->GetStride()));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface.get(), &kOwnedPicture, made.get(), [](void* owned) {
+            delete static_cast<svp::SharedPicture*>(owned);
+        }) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
+    picture = made.release();
+    return surface;
+}
+
 } // namespace
 
 uint32_t PremultiplyArgb(uint32_t argb)
@@ -38,9 +64,10 @@ uint32_t UnpremultiplyArgb(uint32_t premultiplied)
            scale((premultiplied >> 8) & 0xFF) << 8 | scale(premultiplied & 0xFF);
 }
 
-LGDIRendererOffscreenSurface::LGDIRendererOffscreenSurface(int32_t width, int32_t height,
-                                                           svp::HWND window)
-    : mWindow(window)
+LGDIRendererOffscreenSurface::LGDIRendererOffscreenSurface(
+    int32_t width, int32_t height, svp::HWND window,
+    std::shared_ptr<svp::WindowPresenter> presenter)
+    : mWindow(window), mPresenter(std::move(presenter))
 {
     Resize(width, height);
 }
@@ -49,10 +76,16 @@ int32_t LGDIRendererOffscreenSurface::Resize(int32_t width, int32_t height)
 {
     mGraphics = nullptr;
     mSurface = nullptr;
+    mSharedPicture = nullptr;
     mFirstFramePrepared = false;
     width = std::clamp(width, 1, kLargestExtent);
     height = std::clamp(height, 1, kLargestExtent);
-    mSurface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (mPresenter != nullptr) {
+        mSurface = SurfaceOverSharedPicture(*mPresenter, width, height, mSharedPicture);
+    }
+    if (mSurface == nullptr) {
+        mSurface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    }
     if (cairo_surface_status(mSurface.get()) != CAIRO_STATUS_SUCCESS) {
         // Out of memory: a 1 x 1 picture keeps every later call harmless.
         mSurface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));

@@ -8,8 +8,10 @@
 #include "Utilities/Graphics/Point.h"
 #include "Utilities/Graphics/Rect.h"
 #include "WindowHandle.h"
+#include "WindowPresenter.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace SV {
@@ -17,7 +19,10 @@ namespace SV {
 class LGDIRendererOffscreenSurface : public virtual LRefCountedObject
 {
 public:
-    LGDIRendererOffscreenSurface(int32_t width, int32_t height, svp::HWND window);
+    // A window's picture lives in memory its display shares, where the presenter given makes it
+    // so: presenting it then sends no pixels. Without a presenter, in the program's memory.
+    LGDIRendererOffscreenSurface(int32_t width, int32_t height, svp::HWND window,
+                                 std::shared_ptr<svp::WindowPresenter> presenter = nullptr);
 
     // A new, transparent picture of the size; each extent at least 1 (and at most what an image
     // surface can hold). Drawing state starts afresh. 0.
@@ -36,6 +41,8 @@ public:
 
     cairo_t* GetGraphics() const { return mGraphics.get(); }
     cairo_surface_t* GetSurface() const { return mSurface.get(); }
+    // The shared picture that holds the pixels; null when they are in the program's memory.
+    const svp::SharedPicture* GetSharedPicture() const { return mSharedPicture; }
     svp::HWND GetWindow() const { return mWindow; }
 
     // The plain colour of a pixel; 0 outside the picture.
@@ -46,6 +53,9 @@ public:
 
 private:
     svp::HWND mWindow;
+    std::shared_ptr<svp::WindowPresenter> mPresenter;
+    // Owned by the surface, which gives it back when it goes.
+    const svp::SharedPicture* mSharedPicture = nullptr;
     // The context after its surface, so that it goes first.
     svp::CairoSurfacePtr mSurface;
     svp::CairoPtr mGraphics;

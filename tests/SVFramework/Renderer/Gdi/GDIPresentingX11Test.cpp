@@ -1,4 +1,5 @@
 #include "BareWindow.h"
+#include "Renderer/Gdi/GDIRenderContextInfo.h"
 #include "Renderer/Gdi/GDIRenderer.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,12 @@ protected:
 
 TEST_F(GDIPresentingX11Test, PresentsOnlyTheRegionAndRetainsThePictureForLaterFrames)
 {
+    // The virtual X server of the tests shares memory: the window's picture is drawn where the
+    // server reads it, and presenting sends no pixels.
+    const RCPtr<SV::LGDIRenderContextInfo> gdi(mContext);
+    ASSERT_TRUE(gdi);
+    EXPECT_NE(gdi->GetCurrentSurface()->GetSharedPicture(), nullptr);
+
     Frame(mContext, {{0, 0, kWidth, kHeight}}, [&] {
         mRenderer->FillRect({0, 0, kWidth, kHeight}, Color(kGreen), true);
     });
@@ -116,6 +123,9 @@ TEST_F(GDIPresentingX11Test, NeverPresentsAnOffscreenOnlyContext)
         mRenderer->FillRect({0, 0, kWidth, kHeight}, Color(kBlue), true);
     });
     EXPECT_EQ(Showing(kGreen), Picture({{0, 0, kWidth, kHeight}}));
+    // Its pictures are never shown: they stay in the program's own memory.
+    EXPECT_EQ(RCPtr<SV::LGDIRenderContextInfo>(offscreen)->GetCurrentSurface()->GetSharedPicture(),
+              nullptr);
 }
 
 } // namespace
