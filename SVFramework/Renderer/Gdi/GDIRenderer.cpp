@@ -66,10 +66,14 @@ svp::CairoSurfacePtr WrapOpaqueArea(const ArgbPixels& picture, const RectT<int32
 {
     for (int32_t row = 0; row < area.height; ++row) {
         const uint32_t* line = picture.GetPixelForRead(area.x, area.y + row);
+        // All of a row at once, without a branch per pixel: the whole window's picture is
+        // checked before the first frame.
+        uint32_t common = 0xFFFFFFFFu;
         for (int32_t x = 0; x < area.width; ++x) {
-            if ((line[x] >> 24) != 0xFF) {
-                return nullptr;
-            }
+            common &= line[x];
+        }
+        if ((common >> 24) != 0xFF) {
+            return nullptr;
         }
     }
     auto* first = reinterpret_cast<unsigned char*>(

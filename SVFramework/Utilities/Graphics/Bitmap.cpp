@@ -57,6 +57,16 @@ RCPtr<ArgbPixels> LoadCompiledInImage(const std::string& name)
                                             std::move(image.pixels)));
 }
 
+// Whether the compiled-in image of the resource name is stored as its pixels: loading it only
+// points at them, and a thread to load it ahead would cost more than the loading.
+bool IsViewedInPlace(const std::string& name)
+{
+    const svp::EmbeddedResource* resource = svp::FindEmbeddedResource("GDIPLUS", name);
+    svp::StoredPixelsView view;
+    return resource != nullptr &&
+           svp::ViewStoredPixels(resource->bytes.data(), resource->bytes.size(), view);
+}
+
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
     const int32_t descriptor = svp::OpenFile(path, svp::kOpenReadOnly);
@@ -205,6 +215,10 @@ void LBitmap::Prefetch(const WideString& name)
     BitmapRegistry& registry = Registry();
     std::lock_guard<std::recursive_mutex> guard(registry.lock);
     if (registry.bitmaps.count(key) != 0 || registry.prefetching.count(key) != 0) {
+        return;
+    }
+    if (StartsWithResourcePrefix(name) && !registry.reader &&
+        IsViewedInPlace(ResourceNameOf(name))) {
         return;
     }
     try {

@@ -47,7 +47,8 @@ public:
     static RCPtr<LBitmap> GetBitmap(const WideString& name);
     // Loads and registers the named image on a thread of its own, so that the first GetBitmap
     // of it finds it ready, or waits only for the rest of the work. The image stays registered
-    // until that first GetBitmap. Nothing happens for an image loaded or loading already.
+    // until that first GetBitmap. Nothing happens for an image loaded or loading already, nor
+    // for one compiled in as its pixels, which loads in no time.
     static void Prefetch(const WideString& name);
     // Waits for the images still loading ahead and lets go of those never used: what a program
     // does before it ends, so that no loading thread outlives it.
