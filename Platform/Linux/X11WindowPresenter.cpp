@@ -32,8 +32,8 @@ bool ClipToImage(const PixelRect& rect, const PixelImageView& image, PixelRect& 
 class X11SharedPicture final : public SharedPicture
 {
 public:
-    explicit X11SharedPicture(std::unique_ptr<X11SharedSegment> segment)
-        : mSegment(std::move(segment))
+    X11SharedPicture(std::unique_ptr<X11SharedSegment> segment, const WindowPresenter* maker)
+        : mSegment(std::move(segment)), mMaker(maker)
     {}
 
     uint32_t* GetPixels() const override
@@ -44,9 +44,12 @@ public:
     int32_t GetHeight() const override { return mSegment->GetHeight(); }
     int32_t GetStride() const override { return mSegment->GetStride(); }
     const X11SharedSegment& GetSegment() const { return *mSegment; }
+    // The presenter that made it, for its window's visual and depth.
+    const WindowPresenter* GetMaker() const { return mMaker; }
 
 private:
     std::unique_ptr<X11SharedSegment> mSegment;
+    const WindowPresenter* mMaker;
 };
 
 class X11WindowPresenter final : public WindowPresenter
@@ -117,23 +120,22 @@ public:
             mShmAvailable = false;
             return nullptr;
         }
-        return std::make_unique<X11SharedPicture>(std::move(segment));
+        return std::make_unique<X11SharedPicture>(std::move(segment), this);
     }
 
 private:
-    // The segment of a shared picture this presenter's display reads, when the view shows all
-    // of one and nothing else; null for pixels in the program's own memory.
+    // The segment of a shared picture this presenter made, when the view shows all of it and
+    // nothing else; null for pixels in the program's own memory or another window's picture.
     const X11SharedSegment* SegmentHolding(const PixelImageView& image) const
     {
         const auto* picture = dynamic_cast<const X11SharedPicture*>(image.shared);
-        if (picture == nullptr || !mSameLayout) {
+        if (picture == nullptr || picture->GetMaker() != this) {
             return nullptr;
         }
         const X11SharedSegment& segment = picture->GetSegment();
         const bool same =
-            segment.GetDisplay() == mDisplay && image.pixels == picture->GetPixels() &&
-            image.width == segment.GetWidth() && image.height == segment.GetHeight() &&
-            image.stride == segment.GetStride();
+            image.pixels == picture->GetPixels() && image.width == segment.GetWidth() &&
+            image.height == segment.GetHeight() && image.stride == segment.GetStride();
         return same ? &segment : nullptr;
     }
 

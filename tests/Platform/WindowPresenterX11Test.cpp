@@ -178,6 +178,11 @@ TEST_P(WindowPresenterX11Test, PresentsASharedPictureInPlaceAndItsChangesAfterwa
     row(7)[9] = 0xFF0000FFu;
     const svp::PixelRect changed[] = {{9, 7, 1, 1}};
     mPresenter->Present(view, changed);
+    // Another presenter takes the picture as any other pixels.
+    const std::unique_ptr<svp::WindowPresenter> other =
+        svp::WindowPresenter::Create(mWindow->GetHandle(), true);
+    ASSERT_NE(other, nullptr);
+    other->Present(view, changed);
     const std::vector<uint32_t> shown = mWindow->ReadPixels(0, 0, kWidth, kHeight);
     ASSERT_EQ(shown.size(), mPicture.size());
     for (int32_t y = 0; y < kHeight; ++y) {

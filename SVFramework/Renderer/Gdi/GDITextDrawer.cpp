@@ -15,6 +15,8 @@ namespace {
 // GDI+ lays a line out a sixth of an em inside its box, and its measured widths include that
 // margin; skin layouts were made against those widths.
 constexpr double kLeadingMarginInEms = 1.0 / 6.0;
+// Widths kept before the lot is let go: far more than the texts of every window at once.
+constexpr size_t kMaxKeptWidths = 2048;
 
 struct BlobDeleter
 {
@@ -197,11 +199,21 @@ double GDITextDrawer::MeasureWidth(const WideString& text, const WideString& fam
     if (text.IsEmpty()) {
         return 0.0;
     }
+    WidthKey key{std::u16string(text.GetText(), text.GetLength()),
+                 std::u16string(family.GetText(), family.GetLength()), emPixels, style};
+    if (const auto found = mWidths.find(key); found != mWidths.end()) {
+        return found->second;
+    }
     PrepareLayout(text, family, emPixels, style);
     PangoRectangle logical{};
     pango_layout_get_extents(mLayout, nullptr, &logical);
-    return emPixels * kLeadingMarginInEms +
-           static_cast<double>(logical.x + logical.width) / PANGO_SCALE;
+    const double width = emPixels * kLeadingMarginInEms +
+                         static_cast<double>(logical.x + logical.width) / PANGO_SCALE;
+    if (mWidths.size() >= kMaxKeptWidths) {
+        mWidths.clear();
+    }
+    mWidths.emplace(std::move(key), width);
+    return width;
 }
 
 void GDITextDrawer::Draw(cairo_t* cr, const WideString& text, const WideString& family,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 using cairo_t = struct _cairo;
@@ -42,7 +43,8 @@ public:
     const FontDesignMetrics& GetDesignMetrics(const WideString& family, int32_t style);
 
     // From the layout box's left edge to the end of the text's advance, trailing spaces
-    // included, in pixels, for an em of `emPixels`. 0 for empty text.
+    // included, in pixels, for an em of `emPixels`. 0 for empty text. Kept once measured: list
+    // boxes and menus measure the same items again as they fill and lay out.
     double MeasureWidth(const WideString& text, const WideString& family, double emPixels,
                         int32_t style);
 
@@ -58,6 +60,9 @@ private:
     PangoContext* mContext = nullptr;
     PangoLayout* mLayout = nullptr;
     std::map<std::pair<std::u16string, int32_t>, FontDesignMetrics> mMetrics;
+    // Text, family, em and style bits to the width measured.
+    using WidthKey = std::tuple<std::u16string, std::u16string, double, int32_t>;
+    std::map<WidthKey, double> mWidths;
 };
 
 } // namespace SV
