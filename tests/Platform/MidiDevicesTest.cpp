@@ -1,4 +1,5 @@
 #include "MidiDevices.h"
+#include "ReusableThreads.h"
 #include "VirtualMidiDevice.h"
 
 #include "MidiTestConnection.h"
@@ -8,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -276,6 +278,25 @@ TEST_F(MidiDevicesTest, OpenRefusesBadDevicesFlagsAndCallbacks)
     EXPECT_EQ(MMSYSERR_INVALPARAM,
               svp::midiInOpen(nullptr, device, &CallbackLog::OnInput, instance, CALLBACK_FUNCTION));
     EXPECT_TRUE(log.Calls().empty());
+}
+
+// Every open device runs its loop on one of the reused threads, and a close lets that loop end on
+// its own thread afterwards: an open that follows at once may find no thread free yet and start
+// one. Over many gets the threads left waiting stay few instead of growing with each such race.
+TEST_F(MidiDevicesTest, ThreadsStayFewOverManyOpensAndCloses)
+{
+    svp::ReusableThreads& threads = svp::ReusableThreads::Shared();
+    ASSERT_TRUE(threads.WaitForThreadCountAtMost(svp::ReusableThreads::kMaxIdle, kWait));
+    int32_t most = 0;
+    for (int32_t get = 0; get < 2000; ++get) {
+        MidiTestConnection connection(mDevice.GetName());
+        ASSERT_TRUE(connection.IsOpen());
+        ASSERT_EQ(MMSYSERR_NOERROR, connection.SendShort(0x403C90));
+        most = std::max(most, threads.GetThreadCount());
+    }
+    // Both devices' loops, the threads whose loops are still ending, and those kept waiting.
+    EXPECT_TRUE(threads.WaitForThreadCountAtMost(svp::ReusableThreads::kMaxIdle, kWait))
+        << threads.GetThreadCount() << " threads left, " << most << " at most";
 }
 
 TEST_F(MidiDevicesTest, OpenAndCloseAreReportedAndAClosedHandleIsRefused)
