@@ -119,26 +119,33 @@ WideString LMidiManager::GetDevicePortName()
 bool LMidiManager::HasDevicePorts()
 {
     const WideString name = GetDevicePortName();
-    return FindDevicePorts(name, name);
+    const bool found = FindDevicePorts(name, name);
+    ForgetFoundPorts();
+    return found;
 }
 
 bool LMidiManager::FindDevicePorts(const WideString& inputName, const WideString& outputName)
 {
+    ForgetFoundPorts();
     if (mPortLayer) {
         UnregisterReplyHandler();
         mPortLayer = nullptr;
     }
     mPortLayer = LMidiComm::Create();
     RegisterReplyHandler();
-    // A trial: both ports close again as they go.
-    RCPtr<LMidiCapturePort> input;
-    RCPtr<LMidiRenderPort> output;
-    mPortLayer->OpenCapturePort(inputName, input);
-    mPortLayer->OpenRenderPort(outputName, output);
-    const bool found = input && output;
-    output = nullptr;
-    input = nullptr;
+    mPortLayer->OpenCapturePort(inputName, mFoundInput);
+    mPortLayer->OpenRenderPort(outputName, mFoundOutput);
+    const bool found = mFoundInput && mFoundOutput;
+    if (!found) {
+        ForgetFoundPorts();
+    }
     return found;
+}
+
+void LMidiManager::ForgetFoundPorts()
+{
+    mFoundOutput = nullptr;
+    mFoundInput = nullptr;
 }
 
 int32_t LMidiManager::GetPresetFromMidiDevice(int32_t slot)
@@ -160,6 +167,7 @@ int32_t LMidiManager::GetPresetFromMidiDevice(int32_t slot)
     RCPtr<LMidiCapturePort> input;
     mPortLayer->OpenRenderPort(name, output);
     mPortLayer->OpenCapturePort(name, input);
+    ForgetFoundPorts();
 
     const int32_t registered = RegisterReplyHandler();
     if (registered < 0) {
@@ -196,7 +204,9 @@ int32_t LMidiManager::SendPresetToMidiDevice(int32_t slot)
         return kDeviceNotFound;
     }
     RCPtr<LMidiRenderPort> output;
-    if (mPortLayer->OpenRenderPort(name, output) < 0 || !output) {
+    const int32_t opened = mPortLayer->OpenRenderPort(name, output);
+    ForgetFoundPorts();
+    if (opened < 0 || !output) {
         return kDeviceNotFound;
     }
     Array<ParamValue> values;
@@ -235,7 +245,9 @@ int32_t LMidiManager::OpenDeviceRenderPort(const WideString& /*text*/)
         return kDeviceNotFound;
     }
     RCPtr<LMidiRenderPort> output;
-    return mPortLayer->OpenRenderPort(name, output);
+    const int32_t opened = mPortLayer->OpenRenderPort(name, output);
+    ForgetFoundPorts();
+    return opened;
 }
 
 int32_t LMidiManager::RequestNonPresetParameterFromDevice(const WideString& /*text*/)
@@ -248,6 +260,7 @@ int32_t LMidiManager::RequestNonPresetParameterFromDevice(const WideString& /*te
     RCPtr<LMidiCapturePort> input;
     mPortLayer->OpenRenderPort(name, output);
     const int32_t opened = mPortLayer->OpenCapturePort(name, input);
+    ForgetFoundPorts();
     const int32_t registered = RegisterReplyHandler();
     if (registered < 0) {
         ThrowFailedResult(registered, "SV::LMidiManager::RequestNonPresetParameterFromDevice", 419);
@@ -270,7 +283,9 @@ bool LMidiManager::IsDeviceFirmwareVersionUseable()
     RCPtr<LMidiRenderPort> output;
     RCPtr<LMidiCapturePort> input;
     mPortLayer->OpenRenderPort(name, output);
-    if (mPortLayer->OpenCapturePort(name, input) < 0) {
+    const int32_t opened = mPortLayer->OpenCapturePort(name, input);
+    ForgetFoundPorts();
+    if (opened < 0) {
         return false;
     }
     const int32_t registered = RegisterReplyHandler();

@@ -67,7 +67,8 @@ public:
     // The identity request F0 7E 7F 06 01 F7: the send's result, E_FAIL without a port.
     virtual int32_t SendDeviceInquiry(const RCPtr<LMidiRenderPort>& port);
     // Replaces the port layer by a new one and tries to open an input and an output device of
-    // those names; both are closed again. True when both opened.
+    // those names. True when both opened; they stay open for the operation that searched, which
+    // finds them open on the port layer instead of opening each device a second time.
     virtual bool FindDevicePorts(const WideString& inputName, const WideString& outputName);
 
     // "Vudozi Vedozi Duruzava": matches every device whose name contains it, in any case.
@@ -105,9 +106,14 @@ private:
     int32_t UnregisterReplyHandler();
     // Waits for the reply gate: 0 for an accepted reply, -3 otherwise.
     int32_t WaitForReply();
+    // Lets go of the ports the last search opened: they close unless the operation holds them.
+    void ForgetFoundPorts();
 
     RCPtr<LNotificationHandler<LMidiManager>> mHandler;
     RCPtr<LMidiComm> mPortLayer;
+    // The ports the last search found, until its operation has opened its own.
+    RCPtr<LMidiCapturePort> mFoundInput;
+    RCPtr<LMidiRenderPort> mFoundOutput;
     // Set once a program reply has been applied (or refused by the engine).
     TrafficLight mReplyGate;
     TrafficLight mParameterGate;

@@ -22,6 +22,8 @@ struct VirtualMidiDevice::State
     std::mutex mutex;
     std::vector<midi::InputSink*> inputs; // the program's input devices that have it open
     bool hangOnLongMessages = false;
+    int32_t inputOpens = 0;
+    int32_t outputOpens = 0;
 
     std::unique_ptr<midi::JackPublication> jack;
 
@@ -56,6 +58,7 @@ public:
     {
         const std::lock_guard<std::mutex> lock(mDevice->mutex);
         mDevice->inputs.push_back(&mSink);
+        ++mDevice->inputOpens;
     }
 
     ~VirtualInputConnection() override
@@ -75,7 +78,10 @@ class VirtualOutputConnection final : public midi::OutputConnection
 public:
     explicit VirtualOutputConnection(std::shared_ptr<VirtualMidiDevice::State> device)
         : mDevice(std::move(device))
-    {}
+    {
+        const std::lock_guard<std::mutex> lock(mDevice->mutex);
+        ++mDevice->outputOpens;
+    }
 
     midi::SendResult Send(const uint8_t* bytes, size_t count, bool isLong) override
     {
@@ -188,6 +194,12 @@ VirtualMidiDevice::~VirtualMidiDevice()
     // Input devices still open on it hear nothing more.
     const std::lock_guard<std::mutex> lock(mState->mutex);
     mState->inputs.clear();
+}
+
+int32_t VirtualMidiDevice::GetOpenCount(bool input) const
+{
+    const std::lock_guard<std::mutex> lock(mState->mutex);
+    return input ? mState->inputOpens : mState->outputOpens;
 }
 
 const std::string& VirtualMidiDevice::GetName() const

@@ -46,6 +46,8 @@ public:
     Transport GetTransport() const;
     // False when a JACK device could not be published (no server).
     bool IsOpen() const;
+    // How often the program has opened the device's input, or its output, in-process.
+    int32_t GetOpenCount(bool input) const;
 
     // A message arriving at the program's input: a short message, or system-exclusive bytes (a
     // whole message or a piece of one), which the input device writes into the program's

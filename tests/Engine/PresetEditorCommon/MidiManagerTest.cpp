@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -484,6 +485,35 @@ TEST_F(MidiManagerTest, TheTrialOperationsOpenThePortsAndSendNothing)
     EXPECT_EQ(0, manager->GetPortLayer()->GetCapturePortCount());
     EXPECT_EQ(0, manager->GetPortLayer()->GetRenderPortCount());
     EXPECT_TRUE(keyboard->GetReceived().empty());
+}
+
+// The search keeps the ports it found for the operation that searched: no device is opened on
+// trial and then again for real.
+TEST_F(MidiManagerTest, EachOperationOpensEachDeviceOnceAndClosesItAfterwards)
+{
+    struct Case
+    {
+        const char* operation;
+        std::function<void(SV::LMidiManager&)> run;
+    };
+    keyboard->SetProgram(1, kProgram);
+    const std::vector<Case> cases = {
+        {"get", [](SV::LMidiManager& m) { EXPECT_EQ(0, m.GetPresetFromMidiDevice(1)); }},
+        {"send", [](SV::LMidiManager& m) { EXPECT_EQ(23, m.SendPresetToMidiDevice(0)); }},
+        {"search", [](SV::LMidiManager& m) { EXPECT_TRUE(m.HasDevicePorts()); }},
+        {"render port",
+         [](SV::LMidiManager& m) { EXPECT_EQ(S_OK, m.OpenDeviceRenderPort(SV::WideString())); }},
+    };
+    svtest::VirtualMidiDevice& device = keyboard->GetDevice();
+    for (const Case& one : cases) {
+        const int32_t inputs = device.GetOpenCount(true);
+        const int32_t outputs = device.GetOpenCount(false);
+        one.run(*manager);
+        EXPECT_EQ(1, device.GetOpenCount(true) - inputs) << one.operation;
+        EXPECT_EQ(1, device.GetOpenCount(false) - outputs) << one.operation;
+        EXPECT_EQ(0, manager->GetPortLayer()->GetCapturePortCount()) << one.operation;
+        EXPECT_EQ(0, manager->GetPortLayer()->GetRenderPortCount()) << one.operation;
+    }
 }
 
 TEST_F(MidiManagerTest, EachSearchReplacesThePortLayerAndTheHandlerGoesWithTheGet)
