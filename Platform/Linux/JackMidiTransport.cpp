@@ -1,5 +1,7 @@
 #include "JackMidiTransport.h"
 
+#include "ReusableThreads.h"
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
@@ -24,6 +26,11 @@ using Clock = std::chrono::steady_clock;
 // libjack spends milliseconds on each attempt to reach a server that is not there, so a missing
 // server is asked for again only after this long: once per get or send at a user's pace.
 constexpr auto kProbeInterval = std::chrono::milliseconds(250);
+// How long the clients stay in the server's cycle after the last device closed: gets and sends in
+// a row find them running, and an editor left alone costs the server and itself nothing.
+constexpr auto kIdleLinger = std::chrono::seconds(2);
+constexpr const char* kInputRole = "in";
+constexpr const char* kOutputRole = "out";
 // Ports per client; a process has a few devices open at a time.
 constexpr size_t kMaxPorts = 64;
 // Bytes waiting to go out on one output port; each message is kept with its length before it.
@@ -131,6 +138,35 @@ public:
 
     JackClient(const JackClient&) = delete;
     JackClient& operator=(const JackClient&) = delete;
+
+    // Takes part in the server's cycle again; false when the server has gone. Not on the
+    // client's own threads.
+    bool Activate()
+    {
+        if (mActive) {
+            return true;
+        }
+        if (mClosed || !IsAlive() || jack_activate(mClient) != 0) {
+            return false;
+        }
+        mActive = true;
+        return true;
+    }
+
+    // Leaves the server's cycle: the client and its ports stay in the graph, the server
+    // disconnects the ports, and no callback of it runs until it is activated again. Not while
+    // a port is in use.
+    void Deactivate()
+    {
+        if (!mActive || mClosed || mShutDown.load()) {
+            return;
+        }
+        jack_deactivate(mClient);
+        mActive = false;
+        ++mPortGeneration; // a client out of the cycle hears of no port coming or going
+    }
+
+    bool IsActive() const { return mActive; }
 
     jack_client_t* Get() const { return mClient; }
     bool IsAlive() const { return mAlive.load(); }
@@ -363,16 +399,16 @@ struct JackPortsFree
 // The process's own client on one server: it lists the devices and carries every connection.
 // Its ports are handed out to open devices and taken back still connected; a device opened
 // again on the same far port finds its port connected already.
-class JackSession
+class JackSession : public std::enable_shared_from_this<JackSession>
 {
 public:
     static std::shared_ptr<JackSession> Open(const std::string& server)
     {
-        JackClientPtr inputs = JackClient::Open(kOwnClientName);
+        JackClientPtr inputs = JackClient::Open(JackClientName(true));
         if (!inputs) {
             return nullptr;
         }
-        JackClientPtr outputs = JackClient::Open(kOwnClientName);
+        JackClientPtr outputs = JackClient::Open(JackClientName(false));
         if (!outputs) {
             return nullptr;
         }
@@ -387,8 +423,10 @@ public:
     void Close()
     {
         const std::lock_guard<std::mutex> lock(mMutex);
+        mClosed = true;
         mInputs->Close();
         mOutputs->Close();
+        mIdleChanged.notify_all();
     }
 
     void AppendDevices(bool inputs, std::vector<DeviceEntry>& devices)
@@ -399,7 +437,8 @@ public:
         }
         Listing& listing = inputs ? mInputListing : mOutputListing;
         const uint64_t generation = mInputs->GetPortGeneration();
-        if (!listing.taken || listing.generation != generation) {
+        // A client out of the cycle is told of no port changes: its listing is taken afresh.
+        if (!listing.taken || listing.generation != generation || !mInputs->IsActive()) {
             listing.names.clear();
             // A device we read from is a port that outputs, and the other way round.
             const std::unique_ptr<const char*, JackPortsFree> ports(
@@ -435,6 +474,7 @@ public:
         mInputs->SetSink(slot, nullptr);
         const std::lock_guard<std::mutex> lock(mMutex);
         mInputSlots[static_cast<size_t>(slot)].inUse = false;
+        Released();
     }
 
     int32_t AcquireOutput(const std::string& target)
@@ -448,6 +488,7 @@ public:
     {
         const std::lock_guard<std::mutex> lock(mMutex);
         mOutputSlots[static_cast<size_t>(slot)].inUse = false;
+        Released();
     }
 
     bool Write(int32_t slot, const uint8_t* bytes, size_t count)
@@ -469,8 +510,7 @@ private:
         std::string farPort; // connected to, or empty
     };
 
-    JackSession(JackClientPtr inputs, JackClientPtr outputs,
-                std::string server)
+    JackSession(JackClientPtr inputs, JackClientPtr outputs, std::string server)
         : mInputs(std::move(inputs)), mOutputs(std::move(outputs)), mServer(std::move(server))
     {}
 
@@ -481,6 +521,53 @@ private:
 
     jack_client_t* ClientOf(bool input) const { return input ? mInputs->Get() : mOutputs->Get(); }
 
+    // Under the lock, once a port is handed back: with none in use, the clients leave the cycle
+    // after a while unless a port is taken again meanwhile. One wait at a time, on a reused
+    // thread.
+    void Released()
+    {
+        --mInUse;
+        mIdleChanged.notify_all();
+        if (mInUse > 0 || mIdleWaiting) {
+            return;
+        }
+        mIdleWaiting = true;
+        ReusableThreads::Shared().Run([self = shared_from_this()] { self->DeactivateWhenIdle(); });
+    }
+
+    void DeactivateWhenIdle()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        for (;;) {
+            const auto deadline = Clock::now() + kIdleLinger;
+            const uint64_t uses = mUses;
+            mIdleChanged.wait_until(lock, deadline, [&] { return mClosed || mUses != uses; });
+            if (mClosed) {
+                break;
+            }
+            if (mUses == uses && mInUse == 0) {
+                Deactivate(*mInputs, mInputSlots);
+                Deactivate(*mOutputs, mOutputSlots);
+                break;
+            }
+            // Used meanwhile: the wait starts again once nothing is in use.
+            mIdleChanged.wait(lock, [&] { return mClosed || mInUse == 0; });
+            if (mClosed) {
+                break;
+            }
+        }
+        mIdleWaiting = false;
+    }
+
+    // Under the lock.
+    static void Deactivate(JackClient& client, std::vector<Slot>& slots)
+    {
+        client.Deactivate();
+        for (Slot& slot : slots) {
+            slot.farPort.clear(); // the server has disconnected them
+        }
+    }
+
     bool IsConnected(int32_t slot, bool input, const std::string& farPort) const
     {
         return jack_port_connected_to(PortOf(slot, input), farPort.c_str()) != 0;
@@ -490,7 +577,7 @@ private:
     // connected to nothing, then a new port; a free slot connected elsewhere last.
     int32_t Acquire(std::vector<Slot>& slots, const std::string& farPort, bool input)
     {
-        if (!IsAlive()) {
+        if (!IsAlive() || !(input ? mInputs : mOutputs)->Activate()) {
             return -1;
         }
         int32_t chosen = -1;
@@ -499,6 +586,7 @@ private:
             if (!slots[index].inUse && slots[index].farPort == farPort &&
                 IsConnected(slot, input, farPort)) {
                 slots[index].inUse = true;
+                Taken();
                 return slot;
             }
         }
@@ -508,8 +596,10 @@ private:
             }
         }
         if (chosen < 0) {
-            const std::string name =
-                (input ? "capture-" : "render-") + std::to_string(slots.size() + 1);
+            std::string name = input ? "MIDI in" : "MIDI out";
+            if (!slots.empty()) {
+                name += " " + std::to_string(slots.size() + 1);
+            }
             chosen = input ? mInputs->AddInput(name) : mOutputs->AddOutput(name);
             if (chosen >= 0) {
                 slots.resize(static_cast<size_t>(chosen) + 1);
@@ -536,12 +626,23 @@ private:
         }
         slot.farPort = farPort;
         slot.inUse = true;
+        Taken();
         return chosen;
+    }
+
+    // Under the lock.
+    void Taken()
+    {
+        ++mInUse;
+        ++mUses;
+        mIdleChanged.notify_all();
     }
 
     // Inputs and outputs on clients of their own: a device with both ports on one client then
     // sits between them in the server's graph, so what is sent reaches it in the same cycle and
-    // its answer comes back in the next, as in a graph without a loop.
+    // its answer comes back in the next, as in a graph without a loop. On one client the two
+    // connections would close a loop, which the server breaks by handing one of them over a
+    // cycle late: a get would take a period longer.
     const JackClientPtr mInputs;
     const JackClientPtr mOutputs;
     const std::string mServer;
@@ -550,6 +651,11 @@ private:
     Listing mOutputListing;
     std::vector<Slot> mInputSlots;
     std::vector<Slot> mOutputSlots;
+    std::condition_variable mIdleChanged;
+    int32_t mInUse = 0;
+    uint64_t mUses = 0; // ports taken so far
+    bool mIdleWaiting = false;
+    bool mClosed = false;
 };
 
 // The session on the server this process uses now. A session whose server has ended stays alive
@@ -704,6 +810,15 @@ private:
 };
 
 } // namespace
+
+std::string JackClientName(bool inputs)
+{
+    static const std::string names[2] = {
+        OwnClientName(kOutputRole, jack_client_name_size() - 1),
+        OwnClientName(kInputRole, jack_client_name_size() - 1),
+    };
+    return names[inputs ? 1 : 0];
+}
 
 void AppendJackDevices(bool inputs, std::vector<DeviceEntry>& devices)
 {

@@ -14,6 +14,9 @@
 
 namespace svp::midi {
 
+// The names of the clients carrying this layer's inputs and outputs, fitted to the server's limit.
+std::string JackClientName(bool inputs);
+
 // The MIDI ports of the running server that are devices (ports of this layer's clients are left
 // out); a server that is absent is asked for again at most once every kJackProbeInterval.
 void AppendJackDevices(bool inputs, std::vector<DeviceEntry>& devices);

@@ -1,11 +1,14 @@
 // The system's MIDI transports: the ALSA sequencer through RtMidi, JACK on libjack itself.
+#include "ExecutablePath.h"
 #include "JackMidiTransport.h"
+#include "ModuleVersionInfo.h"
 #include "SystemMidiTransports.h"
 
 #include <RtMidi.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -14,6 +17,31 @@ namespace svp::midi {
 namespace {
 
 constexpr const char* kAlsaSequencerDevice = "/dev/snd/seq";
+// ALSA's client and port names hold 64 bytes with their terminating zero.
+constexpr size_t kAlsaNameLimit = 63;
+constexpr const char* kInputPortName = "MIDI in";
+constexpr const char* kOutputPortName = "MIDI out";
+
+// The product name of the executable's version information; its file name without one.
+std::string ProgramName()
+{
+    const IModuleVersionInfo& module = GetExecutableModule();
+    const std::string path = module.GetModuleFileName();
+    VersionInfoBlock block;
+    if (module.GetVersionInfo(path, block) && block.translations && !block.translations->empty()) {
+        const VersionTranslation& translation = block.translations->front();
+        char language[9] = {};
+        std::snprintf(language, sizeof language, "%04x%04x", translation.language,
+                      translation.codePage);
+        const auto found =
+            block.strings.find(std::string("\\StringFileInfo\\") + language + "\\ProductName");
+        if (found != block.strings.end() && !found->second.empty()) {
+            return found->second;
+        }
+    }
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 // With an error callback RtMidi reports instead of throwing; warnings are of no interest.
 void RecordRtMidiError(RtMidiError::Type type, const std::string& /*text*/, void* failed)
@@ -41,10 +69,10 @@ void AppendAlsaPorts(bool inputs, std::vector<DeviceEntry>& devices)
     std::atomic<bool> failed{false};
     try {
         if (inputs) {
-            RtMidiIn midi(RtMidi::LINUX_ALSA, kOwnClientName);
+            RtMidiIn midi(RtMidi::LINUX_ALSA, AlsaClientName());
             AppendPorts(midi, failed, devices);
         } else {
-            RtMidiOut midi(RtMidi::LINUX_ALSA, kOwnClientName);
+            RtMidiOut midi(RtMidi::LINUX_ALSA, AlsaClientName());
             AppendPorts(midi, failed, devices);
         }
     } catch (const RtMidiError&) {
@@ -72,7 +100,7 @@ public:
     bool Open(const DeviceEntry& device)
     {
         try {
-            mInput = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, kOwnClientName);
+            mInput = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, AlsaClientName());
             mInput->setErrorCallback(&RecordRtMidiError, &mFailed);
             const int32_t index = FindPort(*mInput, device.name);
             if (index < 0 || mFailed) {
@@ -82,7 +110,7 @@ public:
             // as they would on any MIDI input.
             mInput->ignoreTypes(false, false, false);
             mInput->setCallback(&RtMidiInputConnection::Forward, &mSink);
-            mInput->openPort(static_cast<unsigned>(index), "capture");
+            mInput->openPort(static_cast<unsigned>(index), kInputPortName);
             return !mFailed && mInput->isPortOpen();
         } catch (const RtMidiError&) {
             return false;
@@ -114,13 +142,13 @@ public:
     bool Open(const DeviceEntry& device)
     {
         try {
-            mOutput = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, kOwnClientName);
+            mOutput = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, AlsaClientName());
             mOutput->setErrorCallback(&RecordRtMidiError, &mFailed);
             const int32_t index = FindPort(*mOutput, device.name);
             if (index < 0 || mFailed) {
                 return false;
             }
-            mOutput->openPort(static_cast<unsigned>(index), "render");
+            mOutput->openPort(static_cast<unsigned>(index), kOutputPortName);
             return !mFailed && mOutput->isPortOpen();
         } catch (const RtMidiError&) {
             return false;
@@ -145,20 +173,49 @@ private:
 
 } // namespace
 
+std::string FitName(const std::string& name, size_t limit)
+{
+    if (name.size() <= limit) {
+        return name;
+    }
+    size_t end = limit;
+    // Back to the first byte of a character: continuation bytes are 10xxxxxx.
+    while (end > 0 && (static_cast<uint8_t>(name[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return name.substr(0, end);
+}
+
+std::string OwnClientName(const std::string& role, size_t limit)
+{
+    const std::string suffix = role.empty() ? std::string() : " " + role;
+    if (suffix.size() >= limit) {
+        return FitName(role, limit);
+    }
+    return FitName(ProgramName(), limit - suffix.size()) + suffix;
+}
+
+std::string AlsaClientName()
+{
+    static const std::string name = OwnClientName("", kAlsaNameLimit);
+    return name;
+}
+
 bool IsOwnPortName(const std::string& portName)
 {
-    const size_t prefix = std::strlen(kOwnClientName);
-    if (portName.compare(0, prefix, kOwnClientName) != 0) {
+    const size_t colon = portName.find(':');
+    if (colon == std::string::npos) {
         return false;
     }
-    size_t at = prefix;
-    if (at < portName.size() && portName[at] == '-') {
-        ++at;
-        while (at < portName.size() && portName[at] >= '0' && portName[at] <= '9') {
-            ++at;
-        }
+    std::string client = portName.substr(0, colon);
+    // A server's number for a second client of the same name: "-01", "-02", ...
+    const size_t dash = client.rfind('-');
+    if (dash != std::string::npos && dash + 1 < client.size() &&
+        client.find_first_not_of("0123456789", dash + 1) == std::string::npos) {
+        client.resize(dash);
     }
-    return at < portName.size() && portName[at] == ':';
+    return client == AlsaClientName() || client == JackClientName(true) ||
+           client == JackClientName(false);
 }
 
 namespace {

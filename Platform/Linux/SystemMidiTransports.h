@@ -9,10 +9,11 @@
 
 namespace svp::midi {
 
-// Every client this layer makes to carry its own connections has this name (a server numbers
-// further clients "SV MIDI-01", ...); their ports are not devices.
-constexpr const char* kOwnClientName = "SV MIDI";
-// True for a "client:port" name whose client is one of this layer's.
+// The name of this layer's sequencer clients (RtMidi makes one for each port it opens, all of
+// this name): ALSA keeps 63 bytes of a client's name.
+std::string AlsaClientName();
+// True for a "client:port" name whose client is one of this layer's, on the sequencer or on
+// JACK (where a server numbers a second client of a taken name "<name>-01", ...).
 bool IsOwnPortName(const std::string& portName);
 
 // The ALSA sequencer's ports where /dev/snd/seq can be opened, then the MIDI ports of a running

@@ -7,9 +7,16 @@
 #include "MidiTestConnection.h"
 
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,6 +24,81 @@ using svtest::MidiTestConnection;
 using Bytes = std::vector<uint8_t>;
 
 const std::string kKeyboard = "Vudozi Vedozi Duruzava";
+// The product name of the version information, which names the layer's own clients.
+const std::string kProgram = "Vedozi Duruzava Program Editor";
+
+// A client that looks at the server's graph as a patch bay does, and hears of every connection
+// made or broken.
+class GraphObserver
+{
+public:
+    GraphObserver()
+    {
+        mClient = jack_client_open("graph observer", JackNoStartServer, nullptr);
+        if (mClient != nullptr) {
+            jack_set_port_connect_callback(mClient, &GraphObserver::OnConnect, this);
+            jack_activate(mClient);
+        }
+    }
+    ~GraphObserver()
+    {
+        if (mClient != nullptr) {
+            jack_client_close(mClient);
+        }
+    }
+    GraphObserver(const GraphObserver&) = delete;
+    GraphObserver& operator=(const GraphObserver&) = delete;
+
+    bool IsOpen() const { return mClient != nullptr; }
+
+    // The MIDI ports whose full names start with the text.
+    std::vector<std::string> PortsStartingWith(const std::string& text) const
+    {
+        std::vector<std::string> names;
+        const char** ports = jack_get_ports(mClient, nullptr, JACK_DEFAULT_MIDI_TYPE, 0);
+        for (const char** port = ports; port != nullptr && *port != nullptr; ++port) {
+            if (std::string(*port).rfind(text, 0) == 0) {
+                names.emplace_back(*port);
+            }
+        }
+        jack_free(static_cast<void*>(ports));
+        return names;
+    }
+
+    int32_t ConnectionsOf(const std::string& port) const
+    {
+        jack_port_t* found = jack_port_by_name(mClient, port.c_str());
+        return found != nullptr ? jack_port_connected(found) : -1;
+    }
+
+    // Waits until the condition holds, looking again whenever a connection is made or broken.
+    bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            const uint64_t seen = mChanges;
+            if (!mChanged.wait_until(lock, deadline, [&] { return mChanges != seen; })) {
+                return condition();
+            }
+        }
+        return true;
+    }
+
+private:
+    static void OnConnect(jack_port_id_t /*a*/, jack_port_id_t /*b*/, int /*connected*/, void* self)
+    {
+        auto& observer = *static_cast<GraphObserver*>(self);
+        const std::lock_guard<std::mutex> lock(observer.mMutex);
+        ++observer.mChanges;
+        observer.mChanged.notify_all();
+    }
+
+    jack_client_t* mClient = nullptr;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    uint64_t mChanges = 0;
+};
 
 using MidiDevicesJackTest = svtest::KeyboardProcessTest;
 
@@ -46,9 +128,48 @@ TEST_F(MidiDevicesJackTest, ListsTheKeyboardAsAnInputAndAnOutputButNotItsOwnPort
                 svp::midiOutGetDevCaps(index, caps);
                 name = caps.szPname;
             }
-            EXPECT_EQ(std::string::npos, name.find("SV MIDI")) << name;
+            EXPECT_EQ(std::string::npos, name.find(kProgram)) << name;
         }
     }
+}
+
+// A patch bay shows the clients that carry the program's connections by the program's name and
+// what each carries. Once its devices have been closed a while they stay in the graph but leave
+// the server's cycle, which costs the server and the program nothing per cycle and breaks their
+// connections; the next device opened takes them back into it.
+TEST_F(MidiDevicesJackTest, ItsClientsBearTheProgramsNameAndLeaveTheCycleWhileIdle)
+{
+    GraphObserver observer;
+    ASSERT_TRUE(observer.IsOpen());
+    const std::string input = kProgram + " in:MIDI in";
+    const std::string output = kProgram + " out:MIDI out";
+    {
+        MidiTestConnection connection(kKeyboard);
+        ASSERT_TRUE(connection.IsOpen());
+        // The first port of each client; earlier tests may have opened more at a time.
+        const std::vector<std::string> ports = observer.PortsStartingWith(kProgram);
+        EXPECT_NE(std::find(ports.begin(), ports.end(), input), ports.end());
+        EXPECT_NE(std::find(ports.begin(), ports.end(), output), ports.end());
+        for (const std::string& port : ports) {
+            EXPECT_TRUE(port.rfind(kProgram + " in:MIDI in", 0) == 0 ||
+                        port.rfind(kProgram + " out:MIDI out", 0) == 0)
+                << port;
+        }
+        EXPECT_EQ(observer.ConnectionsOf(input), 1);
+        EXPECT_EQ(observer.ConnectionsOf(output), 1);
+    }
+    EXPECT_TRUE(observer.WaitUntil(
+        [&] { return observer.ConnectionsOf(input) == 0 && observer.ConnectionsOf(output) == 0; },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(observer.ConnectionsOf(input), 0) << "the client left the graph";
+
+    MidiTestConnection again(kKeyboard);
+    ASSERT_TRUE(again.IsOpen());
+    const size_t before = sKeyboard->GetReceived().size();
+    ASSERT_EQ(MMSYSERR_NOERROR, again.SendShort(0x403C90));
+    ASSERT_TRUE(sKeyboard->WaitForReceived(before + 1));
+    ASSERT_TRUE(sKeyboard->Command("deliver C0 05"));
+    EXPECT_TRUE(again.WaitForEvents(1));
 }
 
 TEST_F(MidiDevicesJackTest, ShortMessagesCrossTheProcessBoundaryBothWays)

@@ -171,7 +171,7 @@ std::string ReadWholeFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The names of the editor's clients on the JACK server (the second gets a number), that are there
+// The names of the editor's clients on the JACK server, named after the program, that are there
 // now; empty when the server cannot be asked.
 std::vector<std::string> EditorClientsOnTheServer()
 {
@@ -182,7 +182,8 @@ std::vector<std::string> EditorClientsOnTheServer()
         return {};
     }
     std::vector<std::string> present;
-    for (const char* name : {"SV MIDI", "SV MIDI-01", "SV MIDI-02"}) {
+    for (const char* name :
+         {"Vedozi Duruzava Program Editor in", "Vedozi Duruzava Program Editor out"}) {
         if (char* uuid = jack_get_uuid_for_client_name(observer, name)) {
             present.emplace_back(name);
             jack_free(uuid);
@@ -741,7 +742,8 @@ private:
     void AppendOption(const char* variable, const char* option)
     {
         const char* options = std::getenv(variable);
-        mEnvironment.Set(variable, (std::string(options != nullptr ? options : "") + option).c_str());
+        mEnvironment.Set(variable,
+                         (std::string(options != nullptr ? options : "") + option).c_str());
     }
 };
 
