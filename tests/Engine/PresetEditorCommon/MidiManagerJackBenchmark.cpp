@@ -6,8 +6,11 @@
 // counters give both medians and their ratio, at a period of 64 and of 1024 frames.
 //   get:  the request goes out and the reply is back (applied to the engine, for the manager);
 //   send: the program goes out and the keyboard has reported it received.
+// And what the port layer costs while idle after a get, beside a bare JACK client with one MIDI
+// input and one MIDI output port connected to the same keyboard, over the same seconds.
 #include "PresetEditorCommon/MidiManager.h"
 
+#include "ChildProcess.h"
 #include "EngineDoubles.h"
 #include "JackServer.h"
 #include "KeyboardSimulatorProcess.h"
@@ -15,9 +18,12 @@
 
 #include <RtMidi.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -214,5 +220,88 @@ BENCHMARK_CAPTURE(AgainstTheMinimalProgram, SendOverJack, Operation::Send)
     ->Arg(1024)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A process's threads and the CPU they have used, from /proc.
+struct ProcessUse
+{
+    int32_t threads = 0;
+    double cpuSeconds = 0;
+};
+
+ProcessUse UseOf(int32_t pid)
+{
+    ProcessUse use;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stats(task.path() / "schedstat");
+        uint64_t nanoseconds = 0;
+        if (stats >> nanoseconds) {
+            ++use.threads;
+            use.cpuSeconds += static_cast<double>(nanoseconds) / 1e9;
+        }
+    }
+    return use;
+}
+
+// Each iteration is one second of idling; the counters give the CPU both processes used over all
+// of them (% of one core), their ratio, and the threads the get left behind in this process
+// against the bare client's threads. Measure over 20 s or more: --benchmark_min_time=20.
+void IdleAfterAGetBesideABareClient(benchmark::State& state)
+{
+    svtest::JackServer server(256);
+    if (!server.IsRunning()) {
+        state.SkipWithError(server.GetProblem().c_str());
+        return;
+    }
+    svtest::KeyboardSimulatorProcess keyboard(SV_KEYBOARD_SIMULATOR);
+    if (!keyboard.IsReady()) {
+        state.SkipWithError(keyboard.GetProblem().c_str());
+        return;
+    }
+    const SV::RCPtr<svtest::ValueStoreEngine> engine(new svtest::ValueStoreEngine());
+    svtest::EngineHost host(engine);
+    const SV::RCPtr<SV::LMidiManager> manager = SV::LMidiManager::Create();
+    const int32_t self = static_cast<int32_t>(getpid());
+    const int32_t threadsBefore = UseOf(self).threads;
+    if (manager->GetPresetFromMidiDevice(1) != 0) {
+        state.SkipWithError("the get failed");
+        return;
+    }
+    svtest::ChildProcess::Options options;
+    options.arguments = {SV_BARE_JACK_CLIENT, kKeyboard};
+    options.pipeInput = true;
+    options.pipeOutput = true;
+    svtest::ChildProcess bare(options);
+    if (bare.ReadLine(std::chrono::seconds(10)) != std::optional<std::string>("ready")) {
+        state.SkipWithError("the bare client did not connect to the keyboard");
+        return;
+    }
+    // What a get leaves running settles within seconds: the device threads that wait for the
+    // next get, and the clients that stay in the server's cycle for it.
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+
+    const ProcessUse selfBegin = UseOf(self);
+    const ProcessUse bareBegin = UseOf(bare.GetPid());
+    const auto begin = Clock::now();
+    for (auto _ : state) {
+        const auto second = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - second).count());
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    const ProcessUse selfEnd = UseOf(self);
+    const ProcessUse bareEnd = UseOf(bare.GetPid());
+    const double cpu = (selfEnd.cpuSeconds - selfBegin.cpuSeconds) / seconds * 100;
+    const double bareCpu = (bareEnd.cpuSeconds - bareBegin.cpuSeconds) / seconds * 100;
+    state.counters["cpu_percent"] = cpu;
+    state.counters["bare_cpu_percent"] = bareCpu;
+    state.counters["ratio"] = bareCpu > 0 ? cpu / bareCpu : 0;
+    state.counters["goal_ratio"] = 1.2;
+    state.counters["threads_added"] = selfEnd.threads - threadsBefore;
+    state.counters["bare_threads"] = bareEnd.threads;
+}
+
+BENCHMARK(IdleAfterAGetBesideABareClient)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
