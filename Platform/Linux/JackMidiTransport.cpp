@@ -127,7 +127,7 @@ public:
         mClosed = true;
         mAlive.store(false);
         // A client the server has shut down is left as it is (see above).
-        if (!mShutDown.load()) {
+        if (!WasShutDown()) {
             if (mActive) {
                 jack_deactivate(mClient);
             }
@@ -158,7 +158,7 @@ public:
     // a port is in use.
     void Deactivate()
     {
-        if (!mActive || mClosed || mShutDown.load()) {
+        if (!mActive || mClosed || WasShutDown()) {
             return;
         }
         jack_deactivate(mClient);
@@ -170,8 +170,17 @@ public:
 
     jack_client_t* Get() const { return mClient; }
     bool IsAlive() const { return mAlive.load(); }
-    // The server ended this client: libjack's threads of it are left running.
-    bool WasShutDown() const { return mShutDown.load(); }
+    // The server ended this client, or another of ours: libjack's threads of it are left running.
+    bool WasShutDown() const { return mShutDown.load() || mAbandoned.load(); }
+
+    // The server has gone, as it shut down another client of ours: the notice for this one may
+    // still be on its way on libjack's thread, and deactivating or closing the handle meanwhile
+    // races with it inside libjack. Left alone as a client the server shut down.
+    void Abandon()
+    {
+        mAbandoned.store(true);
+        mAlive.store(false);
+    }
     // Changes whenever a port of the server comes, goes or is renamed.
     uint64_t GetPortGeneration() const { return mPortGeneration.load(); }
 
@@ -365,6 +374,7 @@ private:
     bool mClosed = false;
     std::atomic<bool> mAlive{true};
     std::atomic<bool> mShutDown{false};
+    std::atomic<bool> mAbandoned{false};
     std::mutex mShutdownMutex; // held by the shut-down callback while it runs
     std::atomic<uint64_t> mPortGeneration{0};
     std::mutex mAddMutex;
@@ -416,6 +426,8 @@ public:
             new JackSession(std::move(inputs), std::move(outputs), server));
     }
 
+    ~JackSession() { AbandonWhenServerGone(); }
+
     bool IsAlive() const { return mInputs->IsAlive() && mOutputs->IsAlive(); }
     const std::string& GetServer() const { return mServer; }
 
@@ -424,6 +436,7 @@ public:
     {
         const std::lock_guard<std::mutex> lock(mMutex);
         mClosed = true;
+        AbandonWhenServerGone();
         mInputs->Close();
         mOutputs->Close();
         mIdleChanged.notify_all();
@@ -521,6 +534,15 @@ private:
 
     jack_client_t* ClientOf(bool input) const { return input ? mInputs->Get() : mOutputs->Get(); }
 
+    // One client shut down means the server has gone: the other is not closed either.
+    void AbandonWhenServerGone()
+    {
+        if (mInputs->WasShutDown() || mOutputs->WasShutDown()) {
+            mInputs->Abandon();
+            mOutputs->Abandon();
+        }
+    }
+
     // Under the lock, once a port is handed back: with none in use, the clients leave the cycle
     // after a while unless a port is taken again meanwhile. One wait at a time, on a reused
     // thread.
@@ -546,6 +568,7 @@ private:
                 break;
             }
             if (mUses == uses && mInUse == 0) {
+                AbandonWhenServerGone();
                 Deactivate(*mInputs, mInputSlots);
                 Deactivate(*mOutputs, mOutputSlots);
                 break;
