@@ -1,5 +1,4 @@
 // The system's MIDI transports: the ALSA sequencer through RtMidi, JACK on libjack itself.
-#include "ExecutablePath.h"
 #include "JackMidiTransport.h"
 #include "ModuleVersionInfo.h"
 #include "SystemMidiTransports.h"
@@ -9,8 +8,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
-#include <mutex>
 #include <utility>
 
 namespace svp::midi {
