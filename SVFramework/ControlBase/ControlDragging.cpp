@@ -189,17 +189,17 @@ void LControl::DragTo(const ConstRCPtr<LPointWithModifiersParam>& event)
         double maxY = area.y + area.height - start.y;
         if (IsResize(mDragMode)) {
             // The size stays at least 1 pixel.
-            const double w = mDragStartSize.x;
-            const double h = mDragStartSize.y;
+            const double startWidth = mDragStartSize.x;
+            const double startHeight = mDragStartSize.y;
             if ((mDragFlags & kEdgeRight) != 0) {
-                minX = minX <= -w ? 1.0 - w : minX;
+                minX = minX <= -startWidth ? 1.0 - startWidth : minX;
             } else if ((mDragFlags & kEdgeLeft) != 0) {
-                maxX = maxX >= w ? w - 1.0 : maxX;
+                maxX = maxX >= startWidth ? startWidth - 1.0 : maxX;
             }
             if ((mDragFlags & kEdgeBottom) != 0) {
-                minY = minY <= -h ? 1.0 - h : minY;
+                minY = minY <= -startHeight ? 1.0 - startHeight : minY;
             } else if ((mDragFlags & kEdgeTop) != 0) {
-                maxY = maxY >= h ? h - 1.0 : maxY;
+                maxY = maxY >= startHeight ? startHeight - 1.0 : maxY;
             }
         }
         if (mDragMode == kDragMoveScrolling || mDragMode == kDragResizeScrolling) {
@@ -245,40 +245,40 @@ void LControl::ScrollParentNearEdges(const PointT<double>& point,
     const PointT<double>& start = mDragStartPoint;
     // The zone is 30 pixels wide inside the visible edge, narrowed by as much as the drag area
     // reaches beyond the visible area on that side.
-    const auto zoneWidth = [](double m) { return std::clamp(m, 0.0, kScrollZone); };
+    const auto zoneWidth = [](double width) { return std::clamp(width, 0.0, kScrollZone); };
 
     const bool xFlagged = (mDragFlags & (kAxisX | kEdgeRight | kEdgeLeft)) != 0;
     if (inParent.x > visible.x + visible.width * 0.5) {
-        const double m = zoneWidth(std::trunc(visible.x + visible.width) -
-                                   std::trunc(area.x + area.width) + kScrollZone);
-        const double t = visible.x + visible.width - start.x - m;
-        if (displacement.x >= t) {
-            scroll.speed.x = displacement.x - t;
+        const double zoneSize = zoneWidth(std::trunc(visible.x + visible.width) -
+                                          std::trunc(area.x + area.width) + kScrollZone);
+        const double threshold = visible.x + visible.width - start.x - zoneSize;
+        if (displacement.x >= threshold) {
+            scroll.speed.x = displacement.x - threshold;
             scroll.right = xFlagged;
         }
     } else {
-        const double m = zoneWidth(kScrollZone - std::trunc(std::trunc(visible.x) - area.x));
-        const double t = visible.x - start.x + m;
-        if (t >= displacement.x) {
-            scroll.speed.x = t - displacement.x;
+        const double zoneSize = zoneWidth(kScrollZone - std::trunc(std::trunc(visible.x) - area.x));
+        const double threshold = visible.x - start.x + zoneSize;
+        if (threshold >= displacement.x) {
+            scroll.speed.x = threshold - displacement.x;
             scroll.left = xFlagged;
         }
     }
 
     const bool yFlagged = (mDragFlags & (kAxisY | kEdgeTop | kEdgeBottom)) != 0;
     if (inParent.y > visible.y + visible.height * 0.5) {
-        const double m = zoneWidth(std::trunc(visible.y + visible.height) -
-                                   std::trunc(area.y + area.height) + kScrollZone);
-        const double t = visible.y + visible.height - start.y - m;
-        if (displacement.y >= t) {
-            scroll.speed.y = displacement.y - t;
+        const double zoneSize = zoneWidth(std::trunc(visible.y + visible.height) -
+                                          std::trunc(area.y + area.height) + kScrollZone);
+        const double threshold = visible.y + visible.height - start.y - zoneSize;
+        if (displacement.y >= threshold) {
+            scroll.speed.y = displacement.y - threshold;
             scroll.down = yFlagged;
         }
     } else {
-        const double m = zoneWidth(kScrollZone - std::trunc(std::trunc(visible.y) - area.y));
-        const double t = visible.y - start.y + m;
-        if (t >= displacement.y) {
-            scroll.speed.y = t - displacement.y;
+        const double zoneSize = zoneWidth(kScrollZone - std::trunc(std::trunc(visible.y) - area.y));
+        const double threshold = visible.y - start.y + zoneSize;
+        if (threshold >= displacement.y) {
+            scroll.speed.y = threshold - displacement.y;
             scroll.up = yFlagged;
         }
     }

@@ -121,43 +121,46 @@ int32_t ComputeLayoutRect(const LControl& control, const LControl* parent,
     PointT<double> size;
     for (int axis = 0; axis < 2; ++axis) {
         const float anchor = layout->axes[axis].anchor;
-        const double a = anchor;
+        const double anchorShare = anchor;
         const LayoutSpec& pos = layout->axes[axis].position;
-        const Frame pf = ReferenceFrame(pos.kind, pos.kind == kPositionToControl, pos.reference,
-                                        axis, parent, area, clientExtent, referencePoint);
-        const double scaled = RoundHalf(double(pos.relative) * pf.extent);
-        double p = 0.0;
+        const Frame positionFrame =
+            ReferenceFrame(pos.kind, pos.kind == kPositionToControl, pos.reference, axis, parent,
+                           area, clientExtent, referencePoint);
+        const double scaled = RoundHalf(double(pos.relative) * positionFrame.extent);
+        double start = 0.0;
         if (pos.kind == kPositionToParent) {
-            p = scaled + pos.absolute + pf.origin;
+            start = scaled + pos.absolute + positionFrame.origin;
         } else if (pos.kind == kPositionToControl) {
-            p = scaled + pf.origin + pos.absolute;
+            start = scaled + positionFrame.origin + pos.absolute;
         } else {
-            p = scaled + pos.absolute;
+            start = scaled + pos.absolute;
         }
 
         const LayoutSpec& sz = layout->axes[axis].size;
-        double s = 0.0;
+        double length = 0.0;
         if (sz.kind == kSizeToSelf) {
-            s = sz.absolute >= 0.0 ? sz.absolute : 0.0;
+            length = sz.absolute >= 0.0 ? sz.absolute : 0.0;
         } else {
-            const Frame sf = ReferenceFrame(sz.kind, sz.kind == kSizeToControl, sz.reference, axis,
-                                            parent, area, clientExtent, referencePoint);
-            const double far = RoundHalf(double(sz.relative) * sf.extent) + sf.origin + sz.absolute;
-            const double d = far - p;
-            if (d > 0.0 && anchor >= 0.0f && anchor < 1.0f) {
-                const float q = 1.0f / (1.0f - anchor);
-                s = double(q) * d;
-            } else if (d < 0.0 && anchor > 0.0f && anchor <= 1.0f) {
-                const float q = 1.0f / -anchor;
-                s = double(q) * d;
+            const Frame sizeFrame =
+                ReferenceFrame(sz.kind, sz.kind == kSizeToControl, sz.reference, axis, parent, area,
+                               clientExtent, referencePoint);
+            const double far =
+                RoundHalf(double(sz.relative) * sizeFrame.extent) + sizeFrame.origin + sz.absolute;
+            const double span = far - start;
+            if (span > 0.0 && anchor >= 0.0f && anchor < 1.0f) {
+                const float stretch = 1.0f / (1.0f - anchor);
+                length = double(stretch) * span;
+            } else if (span < 0.0 && anchor > 0.0f && anchor <= 1.0f) {
+                const float stretch = 1.0f / -anchor;
+                length = double(stretch) * span;
             }
         }
-        p -= a * s;
+        start -= anchorShare * length;
         if (layout->axes[axis].docked && parent != nullptr) {
-            p = Axis(parent->GetScrollOffset(), axis) + p;
+            start = Axis(parent->GetScrollOffset(), axis) + start;
         }
-        Axis(position, axis) = p;
-        Axis(size, axis) = s;
+        Axis(position, axis) = start;
+        Axis(size, axis) = length;
     }
     rect = {position.x, position.y, size.x, size.y};
     rect = RoundEdges(rect);
@@ -239,11 +242,11 @@ void LControl::LayoutAxisMinimum(int axis, PointT<double>& position, PointT<doub
 {
     const LayoutSpec& minimum = mLayout->axes[axis].minimum;
     const float anchor = mLayout->axes[axis].anchor;
-    const double a = anchor;
-    double& p = Axis(position, axis);
-    double& s = Axis(size, axis);
+    const double anchorShare = anchor;
+    double& start = Axis(position, axis);
+    double& length = Axis(size, axis);
     if (minimum.kind == kLimitToSelf) {
-        double m = minimum.absolute;
+        double minimumLength = minimum.absolute;
         const int32_t overflow = (axis == 0 ? mLayout->textOverflowX : mLayout->textOverflowY);
         const RCPtr<LLook> look = GetLook(-1);
         if (overflow != kTextOverflowClip && look && look->GetTextObject()) {
@@ -258,30 +261,30 @@ void LControl::LayoutAxisMinimum(int axis, PointT<double>& position, PointT<doub
                 const float span = placement.rightRel - placement.leftRel;
                 if (deficit > 0.0f && span > 0.0f) {
                     const double grow = std::ceil(double(deficit / span));
-                    const double candidate = s + std::trunc(grow);
-                    m = std::max(m, candidate);
+                    const double candidate = length + std::trunc(grow);
+                    minimumLength = std::max(minimumLength, candidate);
                 }
                 const LayoutSpec& maximum = mLayout->axes[0].maximum;
                 if (maximum.kind == kLimitToSelf && maximum.absolute > 0.0 &&
-                    m > maximum.absolute) {
-                    m = maximum.absolute;
+                    minimumLength > maximum.absolute) {
+                    minimumLength = maximum.absolute;
                     text.SetWordWrap(true);
                 }
             } else if (axis == 1 && overflow == kTextOverflowExpand) {
                 const double width = std::clamp(size.x, -2147483648.0, 2147483647.0);
-                const int32_t h = text.GetHeightForWidth(static_cast<int32_t>(width));
-                const float deficit = std::ceil(float(h) - textHeight);
+                const int32_t wrappedHeight = text.GetHeightForWidth(static_cast<int32_t>(width));
+                const float deficit = std::ceil(float(wrappedHeight) - textHeight);
                 const float span = placement.bottomRel - placement.topRel;
                 if (deficit > 0.0f && span > 0.0f) {
                     const double grow = std::ceil(double(deficit / span));
-                    m = std::max(m, s + std::trunc(grow));
+                    minimumLength = std::max(minimumLength, length + std::trunc(grow));
                 }
             }
         }
-        if (m > s) {
-            const double d = m - s;
-            s = m;
-            p -= RoundHalf(a * d);
+        if (minimumLength > length) {
+            const double shortfall = minimumLength - length;
+            length = minimumLength;
+            start -= RoundHalf(anchorShare * shortfall);
             result = 1;
         }
         return;
@@ -295,22 +298,22 @@ void LControl::LayoutAxisMinimum(int axis, PointT<double>& position, PointT<doub
         !(Axis(extent, axis) > 0.0)) {
         return;
     }
-    const double e =
+    const double limitEdge =
         double(minimum.relative) * Axis(extent, axis) + Axis(origin, axis) + minimum.absolute;
-    if (p > e) {
+    if (start > limitEdge) {
         if (anchor > 0.0f && anchor <= 1.0f) {
-            const double d = p - e;
-            p -= d;
-            s += RoundHalf(d / a);
+            const double shortfall = start - limitEdge;
+            start -= shortfall;
+            length += RoundHalf(shortfall / anchorShare);
             result = 1;
         } else {
             result = E_FAIL;
         }
-    } else if (e > p + s) {
+    } else if (limitEdge > start + length) {
         if (anchor >= 0.0f && anchor < 1.0f) {
-            const double d = e - (p + s);
-            p -= RoundHalf(a * d / (1.0 - a));
-            s = RoundHalf(e) - p;
+            const double shortfall = limitEdge - (start + length);
+            start -= RoundHalf(anchorShare * shortfall / (1.0 - anchorShare));
+            length = RoundHalf(limitEdge) - start;
             result = 1;
         } else {
             result = E_FAIL;
@@ -323,14 +326,14 @@ void LControl::LayoutAxisMaximum(int axis, PointT<double>& position, PointT<doub
                                  int32_t& result)
 {
     const LayoutSpec& maximum = mLayout->axes[axis].maximum;
-    const double a = mLayout->axes[axis].anchor;
-    double& p = Axis(position, axis);
-    double& s = Axis(size, axis);
+    const double anchorShare = mLayout->axes[axis].anchor;
+    double& start = Axis(position, axis);
+    double& length = Axis(size, axis);
     if (maximum.kind == kLimitToSelf) {
-        if (maximum.absolute != 0.0 && s > maximum.absolute) {
-            const double d = maximum.absolute - s;
-            s = maximum.absolute;
-            p -= RoundHalf(a * d);
+        if (maximum.absolute != 0.0 && length > maximum.absolute) {
+            const double change = maximum.absolute - length;
+            length = maximum.absolute;
+            start -= RoundHalf(anchorShare * change);
             result = 1;
         }
         return;
@@ -344,11 +347,11 @@ void LControl::LayoutAxisMaximum(int axis, PointT<double>& position, PointT<doub
         !(extent.x > kTinyExtent) || !(extent.y > kTinyExtent)) {
         return;
     }
-    const double m =
+    const double limitEdge =
         double(maximum.relative) * Axis(extent, axis) + Axis(origin, axis) + maximum.absolute;
-    if (p < m && m < p + s) {
+    if (start < limitEdge && limitEdge < start + length) {
         // The near edge stays and the far edge is cut back to the reference edge.
-        s = RoundHalf(m) - p;
+        length = RoundHalf(limitEdge) - start;
         result = 1;
     }
     GrowByLookFrame(axis, true, size);

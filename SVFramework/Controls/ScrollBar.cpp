@@ -307,15 +307,16 @@ int32_t LScrollbar::OnThumbMouseMove(const ConstRCPtr<LNotificationDistributor>&
     const double inBar = RoundHalf(inChannel + (mOrientation == 0 ? channelRect.x : channelRect.y) -
                                    Axis(GetScrollOffset(), mOrientation) +
                                    (mOrientation == 0 ? barClient.x : barClient.y));
-    double p = inBar - RoundHalf(mChannelOrigin) - (mOrientation == 0 ? barClient.x : barClient.y) -
-               (mOrientation == 0 ? mGrabOffset.x : mGrabOffset.y);
-    if (p < mChannelStart) {
-        p = mChannelStart;
-    } else if (p > mChannelEnd - mThumbLength) {
-        p = std::trunc(mChannelEnd - mThumbLength);
+    double thumbStart = inBar - RoundHalf(mChannelOrigin) -
+                        (mOrientation == 0 ? barClient.x : barClient.y) -
+                        (mOrientation == 0 ? mGrabOffset.x : mGrabOffset.y);
+    if (thumbStart < mChannelStart) {
+        thumbStart = mChannelStart;
+    } else if (thumbStart > mChannelEnd - mThumbLength) {
+        thumbStart = std::trunc(mChannelEnd - mThumbLength);
     }
-    if (p != RoundHalf(ThumbPosition())) {
-        SetThumbAxis(p, false);
+    if (thumbStart != RoundHalf(ThumbPosition())) {
+        SetThumbAxis(thumbStart, false);
         SetValueFromThumb();
     }
     return 1;
@@ -328,13 +329,13 @@ int32_t LScrollbar::HitTestChannel(const PointT<double>& point) const
     if (!mThumb) {
         return kNotPaging;
     }
-    const double a = Axis(point, mOrientation);
-    const double t = ThumbPosition();
-    const double s = ThumbSize();
-    if (mChannelStart <= a && a <= t) {
+    const double along = Axis(point, mOrientation);
+    const double thumbStart = ThumbPosition();
+    const double thumbSize = ThumbSize();
+    if (mChannelStart <= along && along <= thumbStart) {
         return kPagingToStart;
     }
-    if (t + s <= a && a <= mChannelEnd) {
+    if (thumbStart + thumbSize <= along && along <= mChannelEnd) {
         return kPagingToEnd;
     }
     return kNotPaging;

@@ -220,9 +220,9 @@ double LSlider::GetTrackLength() const
     if (!mStartMarker || !mEndMarker) {
         return 0.0;
     }
-    const RectT<double>& s = mStartMarker->GetRect();
-    const RectT<double>& e = mEndMarker->GetRect();
-    return std::hypot(e.x - s.x, e.y - s.y);
+    const RectT<double>& startRect = mStartMarker->GetRect();
+    const RectT<double>& endRect = mEndMarker->GetRect();
+    return std::hypot(endRect.x - startRect.x, endRect.y - startRect.y);
 }
 
 void LSlider::UpdateThumb()
@@ -230,11 +230,11 @@ void LSlider::UpdateThumb()
     if (mDragging || !mThumb || !mStartMarker || !mEndMarker) {
         return;
     }
-    const double v = GetNormalizedValue();
-    const PointT<double> s = Start();
-    const PointT<double> e = End();
-    const PointT<double> position{s.x + RoundHalf((e.x - s.x) * v),
-                                  s.y + RoundHalf((e.y - s.y) * v)};
+    const double fraction = GetNormalizedValue();
+    const PointT<double> trackStart = Start();
+    const PointT<double> trackEnd = End();
+    const PointT<double> position{trackStart.x + RoundHalf((trackEnd.x - trackStart.x) * fraction),
+                                  trackStart.y + RoundHalf((trackEnd.y - trackStart.y) * fraction)};
     const PointT<double> current = ThumbPosition();
     if (position.x != current.x || position.y != current.y) {
         SetThumbPosition(position);
@@ -257,27 +257,31 @@ void LSlider::SetThumbPosition(const PointT<double>& position)
 
 PointT<double> LSlider::ProjectOntoTrack(const PointT<double>& point) const
 {
-    const PointT<double> s = Start();
-    const PointT<double> e = End();
+    const PointT<double> trackStart = Start();
+    const PointT<double> trackEnd = End();
     const PointT<double> thumb = ThumbPosition();
     PointT<double> result;
-    if (e.x == s.x) {
+    if (trackEnd.x == trackStart.x) {
         result = {thumb.x, point.y};
-    } else if (e.y == s.y) {
+    } else if (trackEnd.y == trackStart.y) {
         result = {point.x, thumb.y};
     } else {
         // The foot of the perpendicular from the point onto the track's line, in single
         // precision as the track was always measured.
-        const float m = static_cast<float>((e.y - s.y) / (e.x - s.x));
-        const float b = static_cast<float>(s.y) - static_cast<float>(s.x) * m;
+        const float slope =
+            static_cast<float>((trackEnd.y - trackStart.y) / (trackEnd.x - trackStart.x));
+        const float intercept =
+            static_cast<float>(trackStart.y) - static_cast<float>(trackStart.x) * slope;
         const float px = static_cast<float>(point.x);
         const float py = static_cast<float>(point.y);
-        const float x = ((py - px * (-1.0f / m)) - b) / (m + 1.0f / m);
-        const float y = x * m + b;
+        const float x = ((py - px * (-1.0f / slope)) - intercept) / (slope + 1.0f / slope);
+        const float y = x * slope + intercept;
         result = {std::round(static_cast<double>(x)), std::round(static_cast<double>(y))};
     }
-    result.x = std::clamp(result.x, std::min(s.x, e.x), std::max(s.x, e.x));
-    result.y = std::clamp(result.y, std::min(s.y, e.y), std::max(s.y, e.y));
+    result.x = std::clamp(result.x, std::min(trackStart.x, trackEnd.x),
+                          std::max(trackStart.x, trackEnd.x));
+    result.y = std::clamp(result.y, std::min(trackStart.y, trackEnd.y),
+                          std::max(trackStart.y, trackEnd.y));
     return result;
 }
 
@@ -375,14 +379,15 @@ void LSlider::PageTowards(const PointT<double>& point)
     if (length <= 0.0 || !mThumb) {
         return;
     }
-    const PointT<double> s = Start();
+    const PointT<double> trackStart = Start();
     const PointT<double> target{point.x - mHotSpot.x, point.y - mHotSpot.y};
-    const double thumbDistance = RoundHalf(Distance(s, ThumbPosition()));
-    const double targetDistance = RoundHalf(Distance(s, target));
-    const double r = Distance(s, target) / length;
+    const double thumbDistance = RoundHalf(Distance(trackStart, ThumbPosition()));
+    const double targetDistance = RoundHalf(Distance(trackStart, target));
+    const double targetFraction = Distance(trackStart, target) / length;
     const double value = GetNormalizedValue();
-    const double next = targetDistance >= thumbDistance ? std::min(r, value + mPageStep)
-                                                        : std::max(r, value - mPageStep);
+    const double next = targetDistance >= thumbDistance
+                            ? std::min(targetFraction, value + mPageStep)
+                            : std::max(targetFraction, value - mPageStep);
     LPanel::SetNormalizedValue(next);
     UpdateThumb();
 }

@@ -9,7 +9,7 @@
 #include "ObjectBase/RCPtr.h"
 #include "Renderer/Font.h"
 #include "Renderer/Gdi/GDIRenderContextInfo.h"
-#include "Renderer/Gdi/GDITextDrawer.h"
+#include "Renderer/Gdi/PangoTextDrawer.h"
 #include "Renderer/PurgableObjectCache.h"
 #include "Renderer/Renderer.h"
 #include "Utilities/Graphics/Bitmap.h"
@@ -145,7 +145,7 @@ private:
 
     float mScale = 1.0f;
     RCPtr<LGDIRenderContextInfo> mCurrentContext;
-    GDITextDrawer mText;
+    PangoTextDrawer mText;
     int32_t mScreenResolution = 96;
     BitmapCache mBitmapCache;
     PathCache mPathCache;

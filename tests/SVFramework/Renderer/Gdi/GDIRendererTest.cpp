@@ -2,7 +2,7 @@
 
 #include "ExceptionText.h"
 #include "Renderer/Font.h"
-#include "Renderer/Gdi/GDITextDrawer.h"
+#include "Renderer/Gdi/PangoTextDrawer.h"
 #include "ResultCodes.h"
 #include "Utilities/Graphics/Bitmap.h"
 
@@ -472,7 +472,7 @@ TEST_F(GDIRendererTest, MeasuresTextAtTheScreenResolution)
     const auto font = SV::LFont::GetFont(u"Liberation Sans", 9.0f, 0);
     EXPECT_EQ(mRenderer->MeasureText(u"", font), (RectT<float>{0, 0, 0, 0}));
 
-    SV::GDITextDrawer drawer;
+    SV::PangoTextDrawer drawer;
     const double right = drawer.MeasureWidth(u"Tempo", u"Liberation Sans", 12.0, 0);
     const RectT<float> at96 = mRenderer->MeasureText(u"Tempo", font);
     EXPECT_EQ(at96, (RectT<float>{0, -11, static_cast<float>(right), 14}));
@@ -494,7 +494,7 @@ TEST_F(GDIRendererTest, DrawsTextWithItsLayoutBoxOnePixelHigher)
 
     cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
     cairo_t* cr = cairo_create(expected);
-    SV::GDITextDrawer drawer;
+    SV::PangoTextDrawer drawer;
     drawer.Draw(cr, u"Hg", u"Liberation Sans", 16.0, 0, 10.0, 19.0, Color(kBlue));
     cairo_surface_flush(expected);
     const auto* rows = cairo_image_surface_get_data(expected);

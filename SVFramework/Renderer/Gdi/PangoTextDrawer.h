@@ -30,13 +30,13 @@ struct FontDesignMetrics
     int32_t lineSpacing = 0;
 };
 
-class GDITextDrawer
+class PangoTextDrawer
 {
 public:
-    GDITextDrawer();
-    GDITextDrawer(const GDITextDrawer&) = delete;
-    GDITextDrawer& operator=(const GDITextDrawer&) = delete;
-    ~GDITextDrawer();
+    PangoTextDrawer();
+    PangoTextDrawer(const PangoTextDrawer&) = delete;
+    PangoTextDrawer& operator=(const PangoTextDrawer&) = delete;
+    ~PangoTextDrawer();
 
     // The metrics of the face fontconfig picks for the family and style bits (1 bold, 2 italic;
     // 4 underline and 8 strike-out do not change the face). Read once per family and style.

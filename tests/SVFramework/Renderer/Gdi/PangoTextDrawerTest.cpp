@@ -1,4 +1,4 @@
-#include "Renderer/Gdi/GDITextDrawer.h"
+#include "Renderer/Gdi/PangoTextDrawer.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@ namespace {
 // metrics of the skin's "Arial", so the figures hold on every machine.
 const SV::WideString kFamily(u"Liberation Sans");
 
-TEST(GDITextDrawerTest, ReadsTheDesignMetricsFromTheFontTables)
+TEST(PangoTextDrawerTest, ReadsTheDesignMetricsFromTheFontTables)
 {
-    SV::GDITextDrawer drawer;
+    SV::PangoTextDrawer drawer;
     for (const char16_t* family : {u"Liberation Sans", u"Arial", u"liberation sans"}) {
         for (int32_t style : {0, 1, 2, 3, 12}) {
             const SV::FontDesignMetrics& metrics = drawer.GetDesignMetrics(family, style);
@@ -26,18 +26,18 @@ TEST(GDITextDrawerTest, ReadsTheDesignMetricsFromTheFontTables)
     }
 }
 
-TEST(GDITextDrawerTest, GivesAnUnknownFamilyTheMetricsOfAFaceThatExists)
+TEST(PangoTextDrawerTest, GivesAnUnknownFamilyTheMetricsOfAFaceThatExists)
 {
-    SV::GDITextDrawer drawer;
+    SV::PangoTextDrawer drawer;
     const SV::FontDesignMetrics& metrics = drawer.GetDesignMetrics(u"No Such Family 7", 0);
     EXPECT_GT(metrics.emHeight, 0);
     EXPECT_GT(metrics.cellAscent, 0);
     EXPECT_GE(metrics.lineSpacing, metrics.cellAscent + metrics.cellDescent);
 }
 
-TEST(GDITextDrawerTest, MeasuresFromTheBoxEdgeWithASixthOfAnEmMarginAndNoKerning)
+TEST(PangoTextDrawerTest, MeasuresFromTheBoxEdgeWithASixthOfAnEmMarginAndNoKerning)
 {
-    SV::GDITextDrawer drawer;
+    SV::PangoTextDrawer drawer;
     const double margin12 = 12.0 / 6.0;
     EXPECT_EQ(drawer.MeasureWidth(u"", kFamily, 12.0, 0), 0.0);
 
@@ -60,12 +60,12 @@ TEST(GDITextDrawerTest, MeasuresFromTheBoxEdgeWithASixthOfAnEmMarginAndNoKerning
               drawer.MeasureWidth(u"Tempo", kFamily, 12.0, 0));
 }
 
-TEST(GDITextDrawerTest, DrawsTheBaselineTheCellAscentBelowTheBoxTop)
+TEST(PangoTextDrawerTest, DrawsTheBaselineTheCellAscentBelowTheBoxTop)
 {
     constexpr int kSize = 100;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
     cairo_t* cr = cairo_create(surface);
-    SV::GDITextDrawer drawer;
+    SV::PangoTextDrawer drawer;
     const SV::ColorT black{0.0f, 0.0f, 0.0f, 1.0f};
     drawer.Draw(cr, u"H", kFamily, 48.0, 0, 10.0, 20.0, black);
     cairo_surface_flush(surface);

@@ -1,4 +1,4 @@
-#include "Renderer/Gdi/GDITextDrawer.h"
+#include "Renderer/Gdi/PangoTextDrawer.h"
 
 #include "CairoHandles.h"
 
@@ -127,7 +127,7 @@ FontDesignMetrics ReadDesignMetrics(hb_face_t* face)
 
 } // namespace
 
-GDITextDrawer::GDITextDrawer()
+PangoTextDrawer::PangoTextDrawer()
 {
     mFontMap = pango_cairo_font_map_new();
     mContext = pango_font_map_create_context(mFontMap);
@@ -143,14 +143,14 @@ GDITextDrawer::GDITextDrawer()
     mLayout = pango_layout_new(mContext);
 }
 
-GDITextDrawer::~GDITextDrawer()
+PangoTextDrawer::~PangoTextDrawer()
 {
     g_object_unref(mLayout);
     g_object_unref(mContext);
     g_object_unref(mFontMap);
 }
 
-const FontDesignMetrics& GDITextDrawer::GetDesignMetrics(const WideString& family, int32_t style)
+const FontDesignMetrics& PangoTextDrawer::GetDesignMetrics(const WideString& family, int32_t style)
 {
     const int32_t faceStyle = style & 3;
     auto key = std::make_pair(std::u16string(family.GetText(), family.GetLength()), faceStyle);
@@ -171,8 +171,8 @@ const FontDesignMetrics& GDITextDrawer::GetDesignMetrics(const WideString& famil
     return mMetrics.emplace(std::move(key), metrics).first->second;
 }
 
-void GDITextDrawer::PrepareLayout(const WideString& text, const WideString& family, double emPixels,
-                                  int32_t style)
+void PangoTextDrawer::PrepareLayout(const WideString& text, const WideString& family,
+                                    double emPixels, int32_t style)
 {
     const FontDescriptionPtr description = MakeDescription(family, emPixels, style);
     pango_layout_set_font_description(mLayout, description.get());
@@ -193,8 +193,8 @@ void GDITextDrawer::PrepareLayout(const WideString& text, const WideString& fami
     pango_layout_set_text(mLayout, utf8.GetText(), utf8.GetLength());
 }
 
-double GDITextDrawer::MeasureWidth(const WideString& text, const WideString& family,
-                                   double emPixels, int32_t style)
+double PangoTextDrawer::MeasureWidth(const WideString& text, const WideString& family,
+                                     double emPixels, int32_t style)
 {
     if (text.IsEmpty()) {
         return 0.0;
@@ -216,8 +216,8 @@ double GDITextDrawer::MeasureWidth(const WideString& text, const WideString& fam
     return width;
 }
 
-void GDITextDrawer::Draw(cairo_t* cr, const WideString& text, const WideString& family,
-                         double emPixels, int32_t style, double x, double y, const ColorT& colour)
+void PangoTextDrawer::Draw(cairo_t* cr, const WideString& text, const WideString& family,
+                           double emPixels, int32_t style, double x, double y, const ColorT& colour)
 {
     if (text.IsEmpty()) {
         return;
