@@ -469,8 +469,7 @@ private:
         std::string farPort; // connected to, or empty
     };
 
-    JackSession(JackClientPtr inputs, JackClientPtr outputs,
-                std::string server)
+    JackSession(JackClientPtr inputs, JackClientPtr outputs, std::string server)
         : mInputs(std::move(inputs)), mOutputs(std::move(outputs)), mServer(std::move(server))
     {}
 

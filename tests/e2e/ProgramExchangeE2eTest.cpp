@@ -741,7 +741,8 @@ private:
     void AppendOption(const char* variable, const char* option)
     {
         const char* options = std::getenv(variable);
-        mEnvironment.Set(variable, (std::string(options != nullptr ? options : "") + option).c_str());
+        mEnvironment.Set(variable,
+                         (std::string(options != nullptr ? options : "") + option).c_str());
     }
 };
 

@@ -197,8 +197,7 @@ LGLRenderer::~LGLRenderer()
 
 void LGLRenderer::ShowSetupError(const char* messageKey) const
 {
-    ShowGLErrorBox(mErrorCaption, GetGLErrorText(messageKey) + mUpdateDriverText,
-                   MB_ICONWARNING);
+    ShowGLErrorBox(mErrorCaption, GetGLErrorText(messageKey) + mUpdateDriverText, MB_ICONWARNING);
 }
 
 void LGLRenderer::FailSetup(const char* messageKey, int line) const
