@@ -269,7 +269,6 @@ void LCheckedListBox::SetRowCheckedQuietly(LCheckedListBoxItem& row, bool checke
         mCheckHandler->UnregisterHandler(source, kNidValueChange);
         // Past the control's own Unregister, which would drop every handler of the
         // notification: only the check handler is muted, and only it is registered again.
-        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
         LNotificationClient::Unregister(source, kNidValueChange);
     }
     row.SetChecked(checked);

@@ -795,7 +795,7 @@ void LPopupMenu::OnLeftButtonUp(const ConstRCPtr<LMouseButtonParam>& event)
             const RCPtr<LControl> keepAlive(this);
             // Past the list's own handling, which would take the click as a choice: an entry
             // with a submenu opens it instead.
-            LScrollView::OnLeftButtonUp(event); // NOLINT(bugprone-parent-virtual-call)
+            LScrollView::OnLeftButtonUp(event);
             SelectRange(uint32_t(item), -1, true);
             OpenCurrentSubMenu();
             return;
@@ -861,7 +861,7 @@ int32_t LPopupMenu::RequestFocusOnClick(LControl* /*child*/)
 void LPopupMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions)
 {
     // The list's own reaction to its conditions does not apply to a popup.
-    LScrollView::OnConditionsChanged(conditions); // NOLINT(bugprone-parent-virtual-call)
+    LScrollView::OnConditionsChanged(conditions);
     if (!conditions) {
         return;
     }
