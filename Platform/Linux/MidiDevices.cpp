@@ -91,8 +91,8 @@ private:
 template <class Device>
 struct Direction
 {
-    Direction(bool inputs, uint32_t openMessage, uint32_t closeMessage)
-        : devices(inputs), openMessage(openMessage), closeMessage(closeMessage)
+    Direction(bool inputs, uint32_t messageOnOpen, uint32_t messageOnClose)
+        : devices(inputs), openMessage(messageOnOpen), closeMessage(messageOnClose)
     {}
 
     DeviceList devices;

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace svp {
@@ -25,7 +26,7 @@ int32_t GetScreenResolution()
             value.addr) {
             const double dpi = std::strtod(value.addr, nullptr);
             if (dpi >= 16.0 && dpi <= 1000.0) {
-                resolution = static_cast<int32_t>(dpi + 0.5);
+                resolution = static_cast<int32_t>(std::lround(dpi));
             }
         }
         if (database != nullptr) {

@@ -51,8 +51,7 @@ void ShowStartupErrorBox(const ConstRCPtr<LStringTable>& frameworkStrings)
     WideString caption(u"Error");
     if (frameworkStrings) {
         WideString entry;
-        if (frameworkStrings->GetString(WideString(u"STARTUP_ERROR"), entry) &&
-            !entry.IsEmpty()) {
+        if (frameworkStrings->GetString(WideString(u"STARTUP_ERROR"), entry) && !entry.IsEmpty()) {
             text = entry;
         }
         entry = WideString();

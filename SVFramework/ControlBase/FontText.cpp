@@ -64,14 +64,10 @@ bool LFontText::SetText(const WideString& text)
 
 bool LFontText::SetFont(const RCPtr<LFont>& font)
 {
-    bool changed = false;
-    if (!mFont != !font) {
-        changed = true;
-    } else if (mFont &&
-               (!(mFont->GetFamilyName() == font->GetFamilyName()) ||
-                mFont->GetSize() != font->GetSize() || mFont->GetStyle() != font->GetStyle())) {
-        changed = true;
-    }
+    const bool changed =
+        !mFont != !font ||
+        (mFont && (!(mFont->GetFamilyName() == font->GetFamilyName()) ||
+                   mFont->GetSize() != font->GetSize() || mFont->GetStyle() != font->GetStyle()));
     mFont = font;
     if (changed) {
         ClearCaches();

@@ -171,7 +171,7 @@ Array<LStringTable::Entries> CollectContextMenus(const LStringTable::Entries& so
         byMenu[menu].Add({id.MidFrom(dot + 1), pair.second});
     }
     for (auto& [menu, entries] : byMenu) {
-        menus.Add(std::move(entries));
+        menus.Add(entries);
     }
     return menus;
 }

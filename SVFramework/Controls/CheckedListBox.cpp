@@ -267,6 +267,8 @@ void LCheckedListBox::SetRowCheckedQuietly(LCheckedListBoxItem& row, bool checke
         mCheckHandler->GetRegistration(source, kNidValueChange, function, flags) == S_OK;
     if (muted) {
         mCheckHandler->UnregisterHandler(source, kNidValueChange);
+        // Past the control's own Unregister, which would drop every handler of the
+        // notification: only the check handler is muted, and only it is registered again.
         LNotificationClient::Unregister(source, kNidValueChange);
     }
     row.SetChecked(checked);

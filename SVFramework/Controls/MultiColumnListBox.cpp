@@ -62,6 +62,9 @@ public:
     MutedEntry(const MutedEntry&) = delete;
     MutedEntry& operator=(const MutedEntry&) = delete;
 
+    // Throws on purpose when the handler cannot be registered again, unless an exception is
+    // already on its way.
+    // NOLINTNEXTLINE(bugprone-exception-escape)
     ~MutedEntry() noexcept(false)
     {
         if (!mMuted) {

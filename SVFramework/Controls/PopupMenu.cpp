@@ -793,6 +793,8 @@ void LPopupMenu::OnLeftButtonUp(const ConstRCPtr<LMouseButtonParam>& event)
         const RCPtr<LMenuItemDescriptor> entry = GetEntry(item);
         if (entry && entry->HasChildren() && CanSelectItem(uint32_t(item))) {
             const RCPtr<LControl> keepAlive(this);
+            // Past the list's own handling, which would take the click as a choice: an entry
+            // with a submenu opens it instead.
             LScrollView::OnLeftButtonUp(event);
             SelectRange(uint32_t(item), -1, true);
             OpenCurrentSubMenu();

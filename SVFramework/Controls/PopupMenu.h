@@ -7,9 +7,9 @@
 // Escape, and closes as a whole.
 #pragma once
 
-#include "ControlBase/PopupMenuControl.h"
 #include "ControlBase/MenuDescriptor.h"
 #include "ControlBase/MenuItemUpdater.h"
+#include "ControlBase/PopupMenuControl.h"
 #include "Controls/CheckedListBox.h"
 
 namespace SV {

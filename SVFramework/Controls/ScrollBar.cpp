@@ -537,6 +537,8 @@ int32_t LScrollbar::OnSiblingKey(const ConstRCPtr<LNotificationDistributor>& /*s
             break;
         case -2:
         case 2:
+            // The action is -2 or 2 here: its half is exact.
+            // NOLINTNEXTLINE(bugprone-integer-division)
             SetNormalizedValue(value + rule.action / 2 * mPageStep);
             break;
         case 0:

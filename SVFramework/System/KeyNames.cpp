@@ -215,7 +215,11 @@ void AddTexts()
     AddText(VK_DECIMAL, ".");
     AddText(VK_DIVIDE, "/");
     for (uint32_t i = 0; i < 24; ++i) {
-        AddText(VK_F1 + i, "F" + std::to_string(i + 1));
+        // Appended rather than put in front: GCC 12's optimiser warns wrongly (-Wrestrict) on
+        // "F" + std::to_string(...).
+        std::string name = "F";
+        name += std::to_string(i + 1);
+        AddText(VK_F1 + i, name);
     }
     const struct
     {

@@ -147,8 +147,8 @@ struct ReusePoolTraits;
 template <class T>
 ReuseAllocator<T, ReusePoolTraits<T>::kStep>& GetReusePool()
 {
-    static auto* pool = new ReuseAllocator<T, ReusePoolTraits<T>::kStep>(
-        ReusePoolTraits<T>::kThreadSafe);
+    static auto* pool =
+        new ReuseAllocator<T, ReusePoolTraits<T>::kStep>(ReusePoolTraits<T>::kThreadSafe);
     return *pool;
 }
 

@@ -2,9 +2,9 @@
 
 #include "Application/FrameworkApp.h"
 #include "DriverCommon/EditorMessages.h"
+#include "DriverCommon/EditorNotificationNames.h"
 #include "DriverCommon/PresetFile.h"
 #include "DriverCommon/PresetFileLoadNotificationData.h"
-#include "DriverCommon/EditorNotificationNames.h"
 #include "MessageBoxStyles.h"
 #include "ObjectBase/Exception.h"
 #include "ObjectBase/StringWrapper.h"

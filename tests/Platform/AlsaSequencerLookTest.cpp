@@ -24,7 +24,8 @@ std::atomic<bool> gSequencerPretended{false};
 
 extern "C" int access(const char* path, int mode)
 {
-    if (path != nullptr && std::strcmp(path, kSequencerDevice) == 0) {
+    // access() takes no null path (glibc declares it so), and neither does its stand-in.
+    if (std::strcmp(path, kSequencerDevice) == 0) {
         ++gSequencerLooks;
         if (gSequencerPretended) {
             return 0;

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -48,7 +49,8 @@ TEST(Desktop, HeadlessDesktopAnswersWithoutADisplay)
 }
 
 // The opener's own answer counts: one that finds no viewer ends with a failure, which the
-// caller shows to the user.
+// caller shows to the user. The stand-in opener is alone on PATH, so that the machine's own is
+// never found.
 TEST(Desktop, OpeningADocumentAnswersWhatTheOpenerFound)
 {
     svtest::TempFolder folder;
@@ -63,15 +65,15 @@ TEST(Desktop, OpeningADocumentAnswersWhatTheOpenerFound)
         {"#!/bin/sh\nexit 4\n", false},
     };
     svtest::ScopedEnvironment environment;
-    const char* path = std::getenv("PATH");
-    environment.Set("PATH",
-                    (folder.Path() + ":" + (path != nullptr ? path : "/usr/bin:/bin")).c_str());
+    environment.Set("PATH", folder.Path().c_str());
     for (const auto& c : cases) {
         folder.WriteFile("xdg-open", c.opener);
         ::chmod(folder.Join("xdg-open").c_str(), 0755);
         EXPECT_EQ(svp::GetDesktop().OpenDocument(folder.Join("guide.pdf")), c.opened) << c.opener;
     }
     EXPECT_FALSE(svp::GetDesktop().OpenDocument(folder.Join("missing.pdf")));
+    std::remove(folder.Join("xdg-open").c_str());
+    EXPECT_FALSE(svp::GetDesktop().OpenDocument(folder.Join("guide.pdf"))) << "without an opener";
 }
 
 } // namespace

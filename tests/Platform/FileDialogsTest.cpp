@@ -13,8 +13,9 @@
 
 namespace {
 
-// A stand-in chooser on PATH: it writes its arguments, one a line, to args.txt, prints the
-// contents of answer.txt and exits with the code in status.txt.
+// A stand-in chooser, alone on PATH, so that the choosers the machine has are never found: it
+// writes its arguments, one a line, to args.txt, prints the contents of answer.txt and exits with
+// the code in status.txt, with the shell's own commands only.
 class FileDialogsTest : public ::testing::Test
 {
 protected:
@@ -22,19 +23,23 @@ protected:
     svtest::ScopedEnvironment mEnvironment;
     svp::EventLoop mLoop;
 
+    void SetUp() override { mEnvironment.Set("PATH", mFolder.Path().c_str()); }
+
     void InstallTool(const std::string& name, const std::string& answer, int status)
     {
         const std::string script = mFolder.Path() + "/" + name;
-        std::ofstream(script) << "#!/bin/sh\n"
-                              << "dir=$(dirname \"$0\")\n"
-                              << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
-                                 "\"$dir/args.txt\"\n"
-                              << "cat \"$dir/answer.txt\"\n"
-                              << "exit $(cat \"$dir/status.txt\")\n";
+        std::ofstream(script)
+            << "#!/bin/sh\n"
+            << "dir=${0%/*}\n"
+            << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
+               "\"$dir/args.txt\"\n"
+            << "while IFS= read -r line || [ -n \"$line\" ]; do printf '%s\\n' \"$line\"; done < "
+               "\"$dir/answer.txt\"\n"
+            << "read -r status < \"$dir/status.txt\"\n"
+            << "exit \"$status\"\n";
         chmod(script.c_str(), 0755);
         std::ofstream(mFolder.Path() + "/answer.txt") << answer;
         std::ofstream(mFolder.Path() + "/status.txt") << status;
-        mEnvironment.Set("PATH", (mFolder.Path() + ":/usr/bin:/bin").c_str());
     }
 
     std::string Arguments() const
@@ -136,7 +141,6 @@ TEST_F(FileDialogsTest, KdialogServesWhenZenityIsMissingAndMultipleSelectionGive
 
 TEST_F(FileDialogsTest, WithoutAnyChooserTheAnswerIsEFail)
 {
-    mEnvironment.Set("PATH", mFolder.Path().c_str());
     std::vector<std::string> paths;
     EXPECT_EQ(Run({}, paths), E_FAIL);
 }

@@ -35,34 +35,36 @@ TEST(SkinTextFitX11Test, EveryChoiceOfEveryComboBoxShowsWholeOnItsFaceAndInItsLi
     svtest::RunningEditor editor;
     ASSERT_TRUE(editor.IsReady()) << editor.GetProblem();
     int32_t combos = 0;
-    ForEachControl(editor.GetRootWindow().GetMainControl(), [&](const RCPtr<SV::LControl>& control) {
-        auto* combo = dynamic_cast<SV::LComboBox*>(control.Get());
-        if (combo == nullptr) {
-            return;
-        }
-        ++combos;
-        const RCPtr<SV::LListBox>& list = combo->GetList();
-        ASSERT_TRUE(list) << N(combo->GetName());
-        const int32_t chosen = combo->GetSelectedIndex();
-        const RCPtr<SV::LControl> face = combo->FindChildControl(u"textBox");
-        ASSERT_EQ(combo->ShowDropDown(true), S_OK) << N(combo->GetName());
-        for (uint32_t item = 0; item < list->GetItemCount(); ++item) {
-            const std::string where = N(combo->GetName()) + " \"" + N(list->GetItemText(item)) + "\"";
-            combo->SetSelectedIndex(int32_t(item));
-            EXPECT_FALSE(combo->IsTextTruncated()) << where << " on the face";
-            if (face) {
-                EXPECT_FALSE(face->IsTextTruncated()) << where << " on the face";
+    ForEachControl(
+        editor.GetRootWindow().GetMainControl(), [&](const RCPtr<SV::LControl>& control) {
+            auto* combo = dynamic_cast<SV::LComboBox*>(control.Get());
+            if (combo == nullptr) {
+                return;
             }
-            ASSERT_GE(list->EnsureItemVisible(item), 0) << where;
-            const int32_t rowIndex = list->ItemRowFromIndex(item);
-            ASSERT_GE(rowIndex, 0) << where << " is not shown";
-            const RCPtr<SV::LListBoxItem> row = list->GetRowControl(uint32_t(rowIndex));
-            ASSERT_TRUE(row) << where;
-            EXPECT_FALSE(row->IsTextTruncated()) << where << " in the list";
-        }
-        combo->ShowDropDown(false);
-        combo->SetSelectedIndex(chosen);
-    });
+            ++combos;
+            const RCPtr<SV::LListBox>& list = combo->GetList();
+            ASSERT_TRUE(list) << N(combo->GetName());
+            const int32_t chosen = combo->GetSelectedIndex();
+            const RCPtr<SV::LControl> face = combo->FindChildControl(u"textBox");
+            ASSERT_EQ(combo->ShowDropDown(true), S_OK) << N(combo->GetName());
+            for (uint32_t item = 0; item < list->GetItemCount(); ++item) {
+                const std::string where =
+                    N(combo->GetName()) + " \"" + N(list->GetItemText(item)) + "\"";
+                combo->SetSelectedIndex(int32_t(item));
+                EXPECT_FALSE(combo->IsTextTruncated()) << where << " on the face";
+                if (face) {
+                    EXPECT_FALSE(face->IsTextTruncated()) << where << " on the face";
+                }
+                ASSERT_GE(list->EnsureItemVisible(item), 0) << where;
+                const int32_t rowIndex = list->ItemRowFromIndex(item);
+                ASSERT_GE(rowIndex, 0) << where << " is not shown";
+                const RCPtr<SV::LListBoxItem> row = list->GetRowControl(uint32_t(rowIndex));
+                ASSERT_TRUE(row) << where;
+                EXPECT_FALSE(row->IsTextTruncated()) << where << " in the list";
+            }
+            combo->ShowDropDown(false);
+            combo->SetSelectedIndex(chosen);
+        });
     EXPECT_EQ(combos, 8);
 }
 

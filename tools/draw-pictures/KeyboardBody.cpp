@@ -201,7 +201,11 @@ void DrawKnobs(cairo_t* cr)
     const double positions[] = {0.5, 0.3, 0.7, 0.15};
     for (int i = 0; i < 4; ++i) {
         const double cx = r.x + 41 + i * 82;
-        DrawKnob(cr, cx, r.y + 31, positions[i], "K" + std::to_string(i + 1));
+        // Appended rather than put in front: GCC 12's optimiser warns wrongly (-Wrestrict) on
+        // "K" + std::to_string(...).
+        std::string label = "K";
+        label += std::to_string(i + 1);
+        DrawKnob(cr, cx, r.y + 31, positions[i], label);
     }
 }
 

@@ -197,8 +197,7 @@ LGLRenderer::~LGLRenderer()
 
 void LGLRenderer::ShowSetupError(const char* messageKey) const
 {
-    ShowGLErrorBox(mErrorCaption, GetGLErrorText(messageKey) + mUpdateDriverText,
-                   MB_ICONWARNING);
+    ShowGLErrorBox(mErrorCaption, GetGLErrorText(messageKey) + mUpdateDriverText, MB_ICONWARNING);
 }
 
 void LGLRenderer::FailSetup(const char* messageKey, int line) const
@@ -876,7 +875,10 @@ void LGLRenderer::DrawBitmap(const ConstRCPtr<LBitmap>& bitmap, const RectT<int3
         return;
     }
     case ResizeType::Center: {
+        // Centred on whole pixels: a texture drawn half a pixel off would blur.
+        // NOLINTNEXTLINE(bugprone-integer-division)
         const float left = dx + static_cast<float>((destination.width - source.width) / 2);
+        // NOLINTNEXTLINE(bugprone-integer-division)
         const float top = dy + static_cast<float>((destination.height - source.height) / 2);
         draw(left, top, left + bw, top + bh);
         return;

@@ -50,9 +50,12 @@ public:
             return nullptr;
         }
         const int64_t count = GetEnd() - first;
+        // The element may itself be a pointer: its size is the step all the same.
+        // NOLINTNEXTLINE(bugprone-sizeof-expression)
+        const auto elementSize = static_cast<int64_t>(sizeof(T));
         const int64_t offset = static_cast<int64_t>(reinterpret_cast<uintptr_t>(position) -
                                                     reinterpret_cast<uintptr_t>(first)) /
-                               static_cast<int64_t>(sizeof(T));
+                               elementSize;
         int64_t target = offset + steps;
         if (target < 0) {
             target = 0;

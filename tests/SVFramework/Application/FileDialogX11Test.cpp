@@ -26,16 +26,19 @@ protected:
         if (!context) {
             GTEST_SKIP() << "no X display";
         }
-        // "zenity" that writes its arguments to a file and answers what the test put in another.
+        // "zenity" that writes its arguments to a file and answers what the test put in another,
+        // with the shell's own commands only; alone on PATH, so that the machine's choosers are
+        // never found.
         const std::string chooser = tools.Path() + "/zenity";
-        std::ofstream(chooser) << "#!/bin/sh\n"
-                               << "printf '%s\\n' \"$@\" > '" << tools.Path() << "/arguments'\n"
-                               << "answer='" << tools.Path() << "/answer'\n"
-                               << "[ -f \"$answer\" ] || exit 1\n"
-                               << "cat \"$answer\"\n";
+        std::ofstream(chooser)
+            << "#!/bin/sh\n"
+            << "printf '%s\\n' \"$@\" > '" << tools.Path() << "/arguments'\n"
+            << "answer='" << tools.Path() << "/answer'\n"
+            << "[ -f \"$answer\" ] || exit 1\n"
+            << "while IFS= read -r line || [ -n \"$line\" ]; do printf '%s\\n' \"$line\"; done "
+               "< \"$answer\"\n";
         ::chmod(chooser.c_str(), 0755);
-        const char* path = std::getenv("PATH");
-        environment.Set("PATH", (tools.Path() + ":" + (path != nullptr ? path : "/bin")).c_str());
+        environment.Set("PATH", tools.Path().c_str());
     }
 
     void Answer(const std::string& lines) { std::ofstream(tools.Path() + "/answer") << lines; }

@@ -323,13 +323,13 @@ TEST_F(ControlDrawingTest, MovingToAnotherParentRedrawsWhereTheControlWasAndWher
     RCPtr<LControl> child = Add(left, u"child", At(10, 20, 30, 40));
     window->GetDirtyRegion().Clear();
     EXPECT_EQ(child->SetParent(right), S_OK);
-    const RectRegion& dirty = window->GetDirtyRegion();
+    const RectRegion& windowDirty = window->GetDirtyRegion();
     RectRegion::Edges bounds;
-    ASSERT_TRUE(dirty.GetBounds(bounds));
+    ASSERT_TRUE(windowDirty.GetBounds(bounds));
     EXPECT_EQ(bounds, (RectRegion::Edges{10, 20, 240, 60}));
-    EXPECT_TRUE(dirty.IntersectsRect(RectRegion::Edges{10, 20, 40, 60})) << "where it was";
-    EXPECT_TRUE(dirty.IntersectsRect(RectRegion::Edges{210, 20, 240, 60})) << "where it goes";
-    EXPECT_FALSE(dirty.IntersectsRect(RectRegion::Edges{100, 0, 200, 100}));
+    EXPECT_TRUE(windowDirty.IntersectsRect(RectRegion::Edges{10, 20, 40, 60})) << "where it was";
+    EXPECT_TRUE(windowDirty.IntersectsRect(RectRegion::Edges{210, 20, 240, 60})) << "where it goes";
+    EXPECT_FALSE(windowDirty.IntersectsRect(RectRegion::Edges{100, 0, 200, 100}));
 }
 
 TEST_F(ControlDrawingTest, ClippingAChildOrUnclippingItRedrawsItsPartOutsideTheParent)

@@ -202,7 +202,7 @@ TEST_F(OSWindowX11, TheMainWindowsCloseBoxAsksTheApplicationToExitAndStaysOpen)
 {
     const SV::RCPtr<ExitRequestRecorder> recorder(new ExitRequestRecorder());
     recorder->Register(SV::RCPtr<SV::LNotificationDistributor>(app->GetNotificationCenter()),
-                      SV::kNidAppExitRequest);
+                       SV::kNidAppExitRequest);
     svp::WindowMessage close = Message(WM_SYSCOMMAND);
     close.command = SC_CLOSE;
     window->HandleMessage(close);

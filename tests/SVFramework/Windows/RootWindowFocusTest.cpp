@@ -228,10 +228,10 @@ TEST_F(RootWindowFocusTest, AHolderThatStopsTakingKeysHandsTheFocusToItsGroup)
         std::function<void(LControl&)> stop;
     };
     const Case cases[] = {
-        {"hidden", [](LControl& c) { c.SetVisible(false); }},
-        {"disabled", [](LControl& c) { c.SetEnabled(false); }},
-        {"shrunk to no width", [](LControl& c) { Resize(c, 0, 20); }},
-        {"shrunk to no height", [](LControl& c) { Resize(c, 20, 0); }},
+        {"hidden", [](LControl& control) { control.SetVisible(false); }},
+        {"disabled", [](LControl& control) { control.SetEnabled(false); }},
+        {"shrunk to no width", [](LControl& control) { Resize(control, 0, 20); }},
+        {"shrunk to no height", [](LControl& control) { Resize(control, 20, 0); }},
     };
     for (const Case& k : cases) {
         c[1]->SetFocus(true);

@@ -1,9 +1,9 @@
 #include "Device.h"
 
+#include "ExceptionText.h"
 #include "ModuleDoubles.h"
 #include "ObjectBase/Exception.h"
 #include "VariantBytes.h"
-#include "ExceptionText.h"
 
 #include <gtest/gtest.h>
 

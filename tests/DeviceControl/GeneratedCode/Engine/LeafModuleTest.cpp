@@ -3,10 +3,10 @@
 #include "Octave.h"
 #include "Transpose.h"
 
+#include "ExceptionText.h"
 #include "ModuleDoubles.h"
 #include "ObjectBase/Exception.h"
 #include "VariantBytes.h"
-#include "ExceptionText.h"
 
 #include <gtest/gtest.h>
 
@@ -141,8 +141,9 @@ TEST_F(LeafModuleTest, ALeafAnswersOnlyForItsOwnId)
         // Another leaf's id, and ids beyond the device, are not written and cannot be read.
         for (const int32_t other : {id + 1, id - 1, std::numeric_limits<int32_t>::max()}) {
             EXPECT_EQ(module->SetParamValueLocal(SV::ParamDescriptor(other), Blob({1}), false), -1);
-            EXPECT_EQ(ExceptionTextOf([&] { module->GetParamValueLocal(SV::ParamDescriptor(other)); }),
-                      LeafError(leaf, "", "GetParamValueLocal", 91));
+            EXPECT_EQ(
+                ExceptionTextOf([&] { module->GetParamValueLocal(SV::ParamDescriptor(other)); }),
+                LeafError(leaf, "", "GetParamValueLocal", 91));
             EXPECT_EQ(ExceptionTextOf([&] { module->GetParamValueDefault(other); }),
                       LeafError(leaf, "", "GetParamValueDefault", 210));
         }

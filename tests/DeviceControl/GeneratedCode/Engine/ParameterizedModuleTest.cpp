@@ -1,10 +1,10 @@
 #include "ParameterizedModule.h"
 
+#include "ExceptionText.h"
 #include "ModuleDoubles.h"
 #include "ObjectBase/Exception.h"
 #include "ResultCodes.h"
 #include "VariantBytes.h"
-#include "ExceptionText.h"
 
 #include <gtest/gtest.h>
 

@@ -59,8 +59,8 @@ TEST(ArrayUtilsTest, RangesBeyondTheEndThrowAndChangeNothing)
     };
     // The last case wraps around 32 bits: 0xFFFFFFFF + 2 is 1.
     for (const Case& c : {Case{2, 2}, Case{0, 4}, Case{3, 2}, Case{0xFFFFFFFF, 2}}) {
-        EXPECT_EQ(sortText,
-                  ExceptionTextOf<std::out_of_range>([&] { SV::ArrayUtils::Sort(array, c.first, c.count, kLess); }))
+        EXPECT_EQ(sortText, ExceptionTextOf<std::out_of_range>(
+                                [&] { SV::ArrayUtils::Sort(array, c.first, c.count, kLess); }))
             << c.first << ", " << c.count;
         SV::ArrayBuffer<uint32_t> indexes;
         indexes.Add(77);
@@ -73,13 +73,15 @@ TEST(ArrayUtilsTest, RangesBeyondTheEndThrowAndChangeNothing)
 
     // Fewer than two elements are not sorted, so Sort does not look at the range; SortIndecies
     // always does.
-    EXPECT_EQ("no exception", ExceptionTextOf<std::out_of_range>([&] { SV::ArrayUtils::Sort(array, 9, 1, kLess); }));
-    EXPECT_EQ("no exception", ExceptionTextOf<std::out_of_range>([&] { SV::ArrayUtils::Sort(array, 9, 0, kLess); }));
+    EXPECT_EQ("no exception", ExceptionTextOf<std::out_of_range>(
+                                  [&] { SV::ArrayUtils::Sort(array, 9, 1, kLess); }));
+    EXPECT_EQ("no exception", ExceptionTextOf<std::out_of_range>(
+                                  [&] { SV::ArrayUtils::Sort(array, 9, 0, kLess); }));
     SV::Array<int32_t> one;
     one.Add(1);
     SV::ArrayBuffer<uint32_t> indexes;
-    EXPECT_EQ(indexText,
-              ExceptionTextOf<std::out_of_range>([&] { SV::ArrayUtils::SortIndecies(indexes, one, 2, 0, kLess); }));
+    EXPECT_EQ(indexText, ExceptionTextOf<std::out_of_range>(
+                             [&] { SV::ArrayUtils::SortIndecies(indexes, one, 2, 0, kLess); }));
 }
 
 TEST(ArrayUtilsTest, SortIndeciesWritesTheIndexesOfTheRangeInOrder)

@@ -58,10 +58,10 @@ TEST(ParamRangesTest, SetRangesWritesOneEntryOfTwoInt32RecordsPerRange)
     ASSERT_EQ(ranges.SetRanges(&range, 1), 0);
     EXPECT_EQ(ranges.GetType(), Variant::kList);
     EXPECT_EQ(DataOf(ranges), (Bytes{
-                                0x2C, 0, 0, 0, 1, 0, 0, 0, 0x10, 0, 0, 0,             // the entry
-                                0x10, 0, 0, 0, 1, 0, 0, 0, 0x06, 0, 0, 0, 2, 0, 0, 0, // first id
-                                0x10, 0, 0, 0, 1, 0, 0, 0, 0x06, 0, 0, 0, 3, 0, 0, 0, // count
-                            }));
+                                  0x2C, 0, 0, 0, 1, 0, 0, 0, 0x10, 0, 0, 0,             // the entry
+                                  0x10, 0, 0, 0, 1, 0, 0, 0, 0x06, 0, 0, 0, 2, 0, 0, 0, // first id
+                                  0x10, 0, 0, 0, 1, 0, 0, 0, 0x06, 0, 0, 0, 3, 0, 0, 0, // count
+                              }));
 
     const ParamIdRange two[] = {{-8, 1}, {0, 4}};
     ASSERT_EQ(ranges.SetRanges(two, 2), 0);

@@ -1,8 +1,8 @@
 #include "Utilities/Storage/Paths.h"
 
 #include "ResultCodes.h"
-#include "Utilities/Storage/StringArray.h"
 #include "TempFolder.h"
+#include "Utilities/Storage/StringArray.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "Utilities/Storage/RCPtrArray.h"
 #include "Utilities/Storage/ConstRCPtrArray.h"
 
-#include "ResultCodes.h"
 #include "ExceptionText.h"
+#include "ResultCodes.h"
 #include "TrackedObjects.h"
 
 #include <gtest/gtest.h>
@@ -116,9 +116,10 @@ TEST_F(RCPtrArrayTest, RemoveItemOutsideTheArrayThrowsWithTheArrayInstanceInTheT
               "utilities\\Storage/RCPtrArray : Line 175",
               ExceptionTextOf<std::out_of_range>([&] { array.RemoveItem(1, out); }));
     SV::ConstRCPtr<TrackedObject> constOut;
-    EXPECT_EQ("Out of Range : SV::ConstRCPtrArray<class svtest::TrackedObject,1,0>::RemoveItem : "
-              "utilities\\Storage/ConstRCPtrArray : Line 216",
-              ExceptionTextOf<std::out_of_range>([&] { array.AsConst().RemoveItem(-1, constOut); }));
+    EXPECT_EQ(
+        "Out of Range : SV::ConstRCPtrArray<class svtest::TrackedObject,1,0>::RemoveItem : "
+        "utilities\\Storage/ConstRCPtrArray : Line 216",
+        ExceptionTextOf<std::out_of_range>([&] { array.AsConst().RemoveItem(-1, constOut); }));
     SV::ConstRCPtrArray<TrackedObject, 256, 256> queue;
     EXPECT_EQ("Out of Range : SV::ConstRCPtrArray<class svtest::TrackedObject,256,256>::RemoveItem"
               " : utilities\\Storage/ConstRCPtrArray : Line 216",
