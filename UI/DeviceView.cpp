@@ -10,11 +10,11 @@
 #include "Controls/Panel.h"
 #include "Desktop.h"
 #include "DriverCommon/EditorMessages.h"
+#include "DriverCommon/EditorNotificationNames.h"
 #include "DriverCommon/MainControl.h"
 #include "DriverCommon/PresetFile.h"
 #include "DriverCommon/PresetManager.h"
 #include "DriverCommon/ProgramFolderSetting.h"
-#include "DriverCommon/EditorNotificationNames.h"
 #include "Notification/Notification.h"
 #include "Notification/NotificationCenter.h"
 #include "Notification/NotificationNames.h"
@@ -248,19 +248,19 @@ int32_t LDeviceView::LoadProgramFile()
     }
     const int32_t result = mPresetManager->LoadPresetFile(path);
     switch (result) {
-    case -1:
+    case PresetFile::kOlderFormat:
         LPresetManager::ShowLoadOlderMessage();
         break;
-    case -2:
+    case PresetFile::kNewerFormat:
         LPresetManager::ShowLoadNewerMessage();
         break;
-    case -3:
+    case PresetFile::kCorrupt:
         LPresetManager::ShowLoadCorruptMessage();
         break;
-    case -4:
+    case PresetFile::kWrongDevice:
         LPresetManager::ShowLoadWrongDeviceMessage();
         break;
-    case -5:
+    case PresetFile::kTranslationFailure:
         LPresetManager::ShowTranslationFailureMessage();
         break;
     case PresetFile::kUnreadable:
