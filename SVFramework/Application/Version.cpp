@@ -42,8 +42,10 @@ std::string ErrorText(int32_t code)
 
 void Version::ThrowVersionError(int32_t code, int line)
 {
-    throw Exception<std::runtime_error>(FormatExceptionText(
-        kRuntimeError, ErrorText(code), "SV::Version::Version", "Version", line));
+    // The table's text keeps its place even when it is empty.
+    throw Exception<std::runtime_error>(
+        FormatExceptionText(std::string(kRuntimeError) + " : " + ErrorText(code), {},
+                            "SV::Version::Version", "Version", line));
 }
 
 Version::Version(const svp::IModuleVersionInfo& module)
