@@ -9,6 +9,8 @@
 #include "Notification/Notification.h"
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
+#include "ProgramLayout.h"
 #include "ResultCodes.h"
 #include "RootModuleEngine.h"
 
@@ -26,21 +28,21 @@ namespace {
 constexpr const char* kSourcePath = "UI\\ArpeggiatorEditPanel";
 constexpr const char* kInitialize = "LArpeggiatorEditPanel::Initialize";
 constexpr int32_t kTempoTextLength = 3;
-constexpr int32_t kHalfRange = 128;
-
-enum Byte : uint32_t
-{
-    kEnabled = 0,
-    kMode = 1,
-    kTimeDivision = 2,
-    kClock = 3,
-    kLatch = 4,
-    kSwing = 5,
-    kTaps = 6,
-    kTempoHigh = 7,
-    kTempoLow = 8,
-    kOctaves = 9,
-};
+namespace Layout = ProgramLayout::Arpeggiator;
+constexpr uint32_t kValueSize = Layout::kSize;
+constexpr uint32_t kOn = Layout::kOn.firstByte;
+constexpr uint32_t kMode = Layout::kMode.firstByte;
+constexpr uint32_t kTimeDivision = Layout::kTimeDivision.firstByte;
+constexpr uint32_t kClock = Layout::kClock.firstByte;
+constexpr uint32_t kLatch = Layout::kLatch.firstByte;
+constexpr uint32_t kSwing = Layout::kSwing.firstByte;
+constexpr uint32_t kTaps = Layout::kTempoTaps.firstByte;
+constexpr uint32_t kTempoHigh = Layout::kTempo.firstByte;
+constexpr uint32_t kTempoLow = kTempoHigh + 1;
+constexpr uint32_t kOctaves = Layout::kOctaveRange.firstByte;
+// The tempo's two bytes are read as signed, so that bytes 80 to FF pull it below its range.
+static_assert(Layout::kTempo.byteCount == 2);
+constexpr int32_t kHalfRange = ProgramLayout::kSevenBitBase;
 
 uint8_t IndexByte(const RCPtr<LComboBox>& box, int32_t bias = 0)
 {
@@ -89,10 +91,8 @@ RCPtr<T> LArpeggiatorEditPanel::Subscribe(
 {
     const RCPtr<T> child(FindChildControl(name));
     if (!child) {
-        throw Exception<std::runtime_error>(std::string("Runtime Error : Null Pointer : Can not "
-                                                        "find child ") +
-                                            nameText + " : " + kInitialize + " : " + kSourcePath +
-                                            " : Line " + std::to_string(__LINE__));
+        throw Exception<std::runtime_error>(
+            FormatMissingChild(nameText, kInitialize, kSourcePath, __LINE__));
     }
     const int32_t registered =
         mHandler->RegisterHandler(function, RCPtr<LNotificationDistributor>(child), notification);
@@ -120,7 +120,7 @@ int32_t LArpeggiatorEditPanel::Initialize()
     mTapsBox = Subscribe<LComboBox>(u"tapTempComoBox", "tapTempComoBox", selection, send);
     mTempoUpDown = Subscribe<LNumericUpDown>(u"tempoNumericUpDown", "tempoNumericUpDown",
                                              kNidValueChange, send);
-    mTempoUpDown->SetValueRange(kMinimumTempo, kMaximumTempo, 0);
+    mTempoUpDown->SetValueRange(Layout::kTempo.min, Layout::kTempo.max, 0);
     if (const RCPtr<LTextBox>& box = mTempoUpDown->GetTextBox()) {
         box->SetMaxLength(kTempoTextLength);
     }
@@ -137,14 +137,14 @@ int32_t LArpeggiatorEditPanel::Initialize()
 Variant LArpeggiatorEditPanel::BuildValue() const
 {
     uint8_t bytes[kValueSize] = {};
-    bytes[kEnabled] =
+    bytes[kOn] =
         mEnabledButton ? static_cast<uint8_t>(std::trunc(mEnabledButton->GetNormalizedValue())) : 0;
     bytes[kMode] = IndexByte(mModeBox);
     bytes[kTimeDivision] = IndexByte(mTimeDivisionBox);
     bytes[kClock] = IndexByte(mClockBox);
     bytes[kLatch] = IndexByte(mLatchBox);
     bytes[kSwing] = IndexByte(mSwingBox);
-    bytes[kTaps] = IndexByte(mTapsBox, kFirstTapCount);
+    bytes[kTaps] = IndexByte(mTapsBox, Layout::kTempoTaps.bias);
     const int16_t tempo = mTempoUpDown ? static_cast<int16_t>(std::trunc(mTempoUpDown->GetValue()))
                                        : static_cast<int16_t>(0);
     bytes[kTempoHigh] = static_cast<uint8_t>(tempo / kHalfRange);
@@ -166,13 +166,13 @@ int32_t LArpeggiatorEditPanel::SetParamValueLocal(const ParamDescriptor& descrip
     uint8_t bytes[kValueSize];
     std::memcpy(bytes, data, kValueSize);
     // The on byte is a count from 0: any value but 0, 80 to FF included, switches it on.
-    mEnabledButton->SetNormalizedValue(std::clamp(static_cast<double>(bytes[kEnabled]), 0.0, 1.0));
+    mEnabledButton->SetNormalizedValue(std::clamp(static_cast<double>(bytes[kOn]), 0.0, 1.0));
     SelectByte(mModeBox, bytes[kMode]);
     SelectByte(mTimeDivisionBox, bytes[kTimeDivision]);
     SelectByte(mClockBox, bytes[kClock]);
     SelectByte(mLatchBox, bytes[kLatch]);
     SelectByte(mSwingBox, bytes[kSwing]);
-    SelectByte(mTapsBox, bytes[kTaps], kFirstTapCount);
+    SelectByte(mTapsBox, bytes[kTaps], Layout::kTempoTaps.bias);
     const int32_t tempo =
         static_cast<int8_t>(bytes[kTempoHigh]) * kHalfRange + static_cast<int8_t>(bytes[kTempoLow]);
     mTempoUpDown->SetNormalizedValue(mTempoUpDown->ValueToNormalized(tempo));

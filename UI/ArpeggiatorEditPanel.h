@@ -1,5 +1,5 @@
 // The arpeggiator panel ("PresetEditor.Arpeggiator"): an on/off button, a tempo up-down and seven
-// combo boxes that together edit the program's ten-byte arpeggiator parameter. Every change of a
+// combo boxes that together edit the program's arpeggiator value. Every change of a
 // control sends the whole value, rebuilt from the controls.
 #pragma once
 
@@ -15,12 +15,6 @@ class LNumericUpDown;
 class LArpeggiatorEditPanel : public SV::LPanel, public IArpeggiator
 {
 public:
-    static constexpr uint32_t kValueSize = 10;
-    static constexpr double kMinimumTempo = 30.0;
-    static constexpr double kMaximumTempo = 240.0;
-    // The taps box's first item stands for two taps.
-    static constexpr int32_t kFirstTapCount = 2;
-
     LArpeggiatorEditPanel(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name,
                           bool mostDerived = true);
     ~LArpeggiatorEditPanel() override;
@@ -31,14 +25,14 @@ public:
 
     // Finds the nine controls (throws for a missing one) and follows their changes.
     int32_t Initialize() override;
-    // Sets the controls from a ten-byte value (E_FAIL for any other length, nothing changed).
+    // Sets the controls from a whole value (E_FAIL for any other length, nothing changed).
     // Fields past their ranges show the nearest value, and the value the controls then hold is
     // sent to the engine once.
     int32_t SetParamValueLocal(const SV::ParamDescriptor& descriptor, const SV::Variant& value,
                                bool fromDevice) override;
 
 private:
-    // The ten bytes of the controls as they are.
+    // The value of the controls as they are.
     SV::Variant BuildValue() const;
     // Whole value to the main control; 1.
     int32_t SendValue(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,

@@ -6,6 +6,8 @@
 #include "Notification/Notification.h"
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
+#include "ProgramLayout.h"
 #include "ResultCodes.h"
 #include "RootModuleEngine.h"
 
@@ -18,6 +20,9 @@ namespace {
 
 constexpr const char* kSourcePath = "UI\\CommunicationTypeEditPanel";
 constexpr const char* kInitialize = "LCommunicationTypeEditPanel::Initialize";
+namespace Layout = ProgramLayout::CommunicationType;
+constexpr uint32_t kValueSize = Layout::kSize;
+constexpr uint32_t kChannel = Layout::kChannel.firstByte;
 
 } // namespace
 
@@ -48,9 +53,7 @@ int32_t LCommunicationTypeEditPanel::Initialize()
     mChannelBox = RCPtr<LComboBox>(FindChildControl(u"midiChannelComboBox"));
     if (!mChannelBox) {
         throw Exception<std::runtime_error>(
-            std::string(
-                "Runtime Error : Null Pointer : Can not find child midiChannelComboBox : ") +
-            kInitialize + " : " + kSourcePath + " : Line " + std::to_string(__LINE__));
+            FormatMissingChild("midiChannelComboBox", kInitialize, kSourcePath, __LINE__));
     }
     const int32_t registered = mHandler->RegisterHandler(
         &LCommunicationTypeEditPanel::SendValue, RCPtr<LNotificationDistributor>(mChannelBox),
@@ -64,8 +67,10 @@ int32_t LCommunicationTypeEditPanel::Initialize()
 
 Variant LCommunicationTypeEditPanel::BuildValue() const
 {
-    const uint8_t bytes[kValueSize] = {
-        static_cast<uint8_t>(mChannelBox ? mChannelBox->GetSelectedIndex() : 0), 0};
+    uint8_t bytes[kValueSize] = {};
+    // The byte the panel does not show goes as the one number the editor writes there.
+    bytes[Layout::kSecondByte.firstByte] = static_cast<uint8_t>(Layout::kSecondByte.min);
+    bytes[kChannel] = static_cast<uint8_t>(mChannelBox ? mChannelBox->GetSelectedIndex() : 0);
     Variant blob;
     blob.SetBlob(bytes, kValueSize);
     return blob;
@@ -79,10 +84,10 @@ int32_t LCommunicationTypeEditPanel::SetParamValueLocal(const ParamDescriptor& d
     if (data == nullptr || size != kValueSize || !mChannelBox) {
         return E_FAIL;
     }
-    const int32_t channel = ComboIndexForByte(*mChannelBox, data[0]);
+    const int32_t channel = ComboIndexForByte(*mChannelBox, data[kChannel]);
     mChannelBox->SetSelectedIndex(channel);
-    // Only the channel is compared: byte 1 is not the panel's to correct.
-    if (channel >= 0 && static_cast<uint8_t>(channel) != data[0]) {
+    // Only the channel is compared: the other byte is not the panel's to correct.
+    if (channel >= 0 && static_cast<uint8_t>(channel) != data[kChannel]) {
         if (const RCPtr<LRootModuleEngine> engine = GetRootModuleEngine()) {
             engine->SetParamValue(ParamDescriptor(descriptor.id, descriptor.subPart), BuildValue());
         }

@@ -1,6 +1,6 @@
 // The MIDI channel panel ("PresetEditor.ChannelCommType"): a combo box of the sixteen channels
-// that edits byte 0 of the program's two-byte communication-type parameter. Byte 1 is not shown
-// and is sent as 0.
+// that edits the channel byte of the program's communication-type value. The other byte is not
+// shown and is sent as 0.
 #pragma once
 
 #include "Controls/Panel.h"
@@ -13,8 +13,6 @@ class LComboBox;
 class LCommunicationTypeEditPanel : public SV::LPanel, public ICommunicationType
 {
 public:
-    static constexpr uint32_t kValueSize = 2;
-
     LCommunicationTypeEditPanel(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name,
                                 bool mostDerived = true);
     ~LCommunicationTypeEditPanel() override;
@@ -25,8 +23,8 @@ public:
 
     // Finds "midiChannelComboBox" (throws without it) and follows its selection.
     int32_t Initialize() override;
-    // Selects the channel of byte 0 of a two-byte value (E_FAIL for any other length, nothing
-    // changed). A channel past the list shows the nearest one, which is sent to the engine once.
+    // Selects the channel of a whole value (E_FAIL for any other length, nothing changed). A
+    // channel past the list shows the nearest one, which is sent to the engine once.
     int32_t SetParamValueLocal(const SV::ParamDescriptor& descriptor, const SV::Variant& value,
                                bool fromDevice) override;
 

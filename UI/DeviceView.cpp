@@ -248,19 +248,19 @@ int32_t LDeviceView::LoadProgramFile()
     }
     const int32_t result = mPresetManager->LoadPresetFile(path);
     switch (result) {
-    case -1:
+    case PresetFile::kOlderFormat:
         LPresetManager::ShowLoadOlderMessage();
         break;
-    case -2:
+    case PresetFile::kNewerFormat:
         LPresetManager::ShowLoadNewerMessage();
         break;
-    case -3:
+    case PresetFile::kCorrupt:
         LPresetManager::ShowLoadCorruptMessage();
         break;
-    case -4:
+    case PresetFile::kWrongDevice:
         LPresetManager::ShowLoadWrongDeviceMessage();
         break;
-    case -5:
+    case PresetFile::kTranslationFailure:
         LPresetManager::ShowTranslationFailureMessage();
         break;
     case PresetFile::kUnreadable:

@@ -1,7 +1,8 @@
-// The octave panel ("PresetEditor.Octave"): a numeric up-down from -4 to 4 whose value, plus
-// 4, is the program's one-byte octave parameter.
+// The octave panel ("PresetEditor.Octave"): a numeric up-down whose value, plus its field's bias,
+// is the program's octave shift value (range and bias in ProgramLayout.h).
 #pragma once
 
+#include "ProgramLayout.h"
 #include "RootModuleInterface.h"
 #include "SignedByteEditPanel.h"
 
@@ -9,9 +10,8 @@ struct OctavePanelTraits
 {
     static constexpr const char16_t* kUpDownName = u"octaveNumericUpDown";
     static constexpr const char* kUpDownNameText = "octaveNumericUpDown";
-    static constexpr int32_t kMinimum = -4;
-    static constexpr int32_t kMaximum = 4;
-    static constexpr int32_t kOffset = 4;
+    static constexpr uint32_t kValueSize = ProgramLayout::Octave::kSize;
+    static constexpr const ProgramLayout::Field& kField = ProgramLayout::Octave::kShift;
     static constexpr const char* kInitializeFunction = "LOctaveEditPanel::Initialize";
     static constexpr const char* kSourcePath = "UI\\OctaveEditPanel";
 };

@@ -1,9 +1,9 @@
 // The shared body of the editor's one-byte panels: a panel with a numeric up-down whose value,
-// plus the panel's offset, is the parameter's single byte. `Interface` is the module interface
-// the panel stands for; `Traits` gives the up-down's name, its range, the offset and the names
-// used in errors:
+// plus its field's bias, is the value's single byte. `Interface` is the module interface the
+// panel stands for; `Traits` gives the up-down's name, the value's size and field in the program's
+// layout, and the names used in errors:
 //   static constexpr const char16_t* kUpDownName; static constexpr const char* kUpDownNameText;
-//   static constexpr int32_t kMinimum, kMaximum, kOffset;
+//   static constexpr uint32_t kValueSize; static constexpr const ProgramLayout::Field& kField;
 //   static constexpr const char* kInitializeFunction, kSourcePath;
 #pragma once
 
@@ -14,6 +14,8 @@
 #include "Notification/Notification.h"
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
+#include "ProgramLayout.h"
 #include "ResultCodes.h"
 #include "RootModuleEngine.h"
 
@@ -27,6 +29,11 @@ class LSignedByteEditPanel : public SV::LPanel, public Interface
 public:
     // Enough for a minus sign and two digits.
     static constexpr int32_t kMaxTextLength = 3;
+    // What the up-down shows: the stored byte less the field's bias.
+    static constexpr int32_t kMinimum = Traits::kField.min - Traits::kField.bias;
+    static constexpr int32_t kMaximum = Traits::kField.max - Traits::kField.bias;
+    static_assert(Traits::kValueSize == 1 && Traits::kField.byteCount == 1,
+                  "the up-down edits the value's one and only byte");
 
     LSignedByteEditPanel(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name,
                          bool mostDerived)
@@ -46,9 +53,8 @@ public:
         mUpDown = SV::RCPtr<SV::LNumericUpDown>(FindChildControl(Traits::kUpDownName));
         if (!mUpDown) {
             throw SV::Exception<std::runtime_error>(
-                std::string("Runtime Error : Null Pointer : Can not find child ") +
-                Traits::kUpDownNameText + " : " + Traits::kInitializeFunction + " : " +
-                Traits::kSourcePath + " : Line " + std::to_string(__LINE__));
+                SV::FormatMissingChild(Traits::kUpDownNameText, Traits::kInitializeFunction,
+                                       Traits::kSourcePath, __LINE__));
         }
         const int32_t registered = mByteHandler->RegisterHandler(
             &LSignedByteEditPanel::SendValue, SV::RCPtr<SV::LNotificationDistributor>(mUpDown),
@@ -57,7 +63,7 @@ public:
             throw SV::Exception<SV::FailedResultException>(SV::FormatFailedResult(
                 registered, Traits::kInitializeFunction, Traits::kSourcePath, __LINE__));
         }
-        mUpDown->SetValueRange(Traits::kMinimum, Traits::kMaximum, 0);
+        mUpDown->SetValueRange(kMinimum, kMaximum, 0);
         if (const SV::RCPtr<SV::LTextBox>& box = mUpDown->GetTextBox()) {
             box->SetMaxLength(kMaxTextLength);
         }
@@ -72,10 +78,11 @@ public:
     {
         uint32_t size = 0;
         const uint8_t* data = value.GetConstData(size);
-        if (data == nullptr || size != 1 || !mUpDown) {
+        if (data == nullptr || size != Traits::kValueSize || !mUpDown) {
             return E_FAIL;
         }
-        const double wanted = static_cast<double>(static_cast<int8_t>(data[0]) - Traits::kOffset);
+        const double wanted = static_cast<double>(
+            static_cast<int8_t>(data[Traits::kField.firstByte]) - Traits::kField.bias);
         mUpDown->SetNormalizedValue(mUpDown->ValueToNormalized(wanted));
         const double shown = mUpDown->GetValue();
         if (shown != wanted) {
@@ -90,10 +97,11 @@ public:
 private:
     static SV::Variant ByteValue(double value)
     {
-        const uint8_t byte =
-            static_cast<uint8_t>(static_cast<int32_t>(std::trunc(value)) + Traits::kOffset);
+        uint8_t bytes[Traits::kValueSize] = {};
+        bytes[Traits::kField.firstByte] =
+            static_cast<uint8_t>(static_cast<int32_t>(std::trunc(value)) + Traits::kField.bias);
         SV::Variant blob;
-        blob.SetBlob(&byte, 1);
+        blob.SetBlob(bytes, Traits::kValueSize);
         return blob;
     }
 

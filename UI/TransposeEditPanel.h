@@ -1,7 +1,8 @@
-// The transpose panel ("PresetEditor.Transpose"): a numeric up-down from -12 to 12 whose value,
-// plus 12, is the program's one-byte transpose parameter.
+// The transpose panel ("PresetEditor.Transpose"): a numeric up-down whose value, plus its field's
+// bias, is the program's transpose value (range and bias in ProgramLayout.h).
 #pragma once
 
+#include "ProgramLayout.h"
 #include "RootModuleInterface.h"
 #include "SignedByteEditPanel.h"
 
@@ -9,9 +10,8 @@ struct TransposePanelTraits
 {
     static constexpr const char16_t* kUpDownName = u"transposeNumericUpDown";
     static constexpr const char* kUpDownNameText = "transposeNumericUpDown";
-    static constexpr int32_t kMinimum = -12;
-    static constexpr int32_t kMaximum = 12;
-    static constexpr int32_t kOffset = 12;
+    static constexpr uint32_t kValueSize = ProgramLayout::Transpose::kSize;
+    static constexpr const ProgramLayout::Field& kField = ProgramLayout::Transpose::kSemitones;
     static constexpr const char* kInitializeFunction = "LTransposeEditPanel::Initialize";
     static constexpr const char* kSourcePath = "UI\\TransposeEditPanel";
 };

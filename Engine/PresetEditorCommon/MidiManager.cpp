@@ -2,6 +2,7 @@
 
 #include "EngineNotificationNames.h"
 #include "ObjectBase/Exception.h"
+#include "ProgramLayout.h"
 #include "ResultCodes.h"
 #include "RootModuleEngine.h"
 #include "Utilities/Storage/Array.h"
@@ -21,20 +22,53 @@ constexpr const char* kSourcePath = "Engine\\PresetEditorCommon\\MidiManager";
 
 constexpr uint8_t kSysExStart = 0xF0;
 constexpr uint8_t kSysExEnd = 0xF7;
+// Bytes from here up are status bytes: inside a system-exclusive message they would end it.
+constexpr uint8_t kFirstStatusByte = 0x80;
 
-// The model's four values, in id order, make up the data of a program.
-constexpr int32_t kProgramValueCount = 4;
-constexpr uint32_t kProgramDataSize = 14;
+// Every message of the exchange starts with the maker's and the device's bytes, then a command
+// and two more bytes: in the request and the reply the count of the bytes that follow up to F7,
+// in 7-bit halves; in a send the keyboard takes 00 63 where the count would be.
+constexpr uint8_t kMakerId = 0x47;
+constexpr uint8_t kDeviceId = 0x7F;
+constexpr uint8_t kModelId = 0x3E;
+// Every count of the exchange is below 128.
+constexpr uint8_t kCountHigh = 0x00;
+constexpr uint8_t kGetProgramCommand = 0x66;
+constexpr uint8_t kProgramReplyCommand = 0x53;
+constexpr uint8_t kSendProgramCommand = 0x5E;
+// The request carries only the slot.
+constexpr uint8_t kGetRequestCount = 0x01;
+// The reply carries the slot and the program's data.
+constexpr uint8_t kProgramReplyCount = 0x0F;
+constexpr uint8_t kSendProgramMark = 0x63;
+constexpr uint8_t kSlotBytes = 1;
+static_assert(kGetRequestCount == kSlotBytes);
+static_assert(kProgramReplyCount == kSlotBytes + ProgramLayout::kDataSize,
+              "the program's values must fill the keyboard's reply exactly");
 
-// Every message of the exchange starts with the maker's and the device's bytes, then a command.
-constexpr uint8_t kGetRequest[] = {0x47, 0x7F, 0x3E, 0x66, 0x00, 0x01};
-constexpr uint8_t kSendProgram[] = {0x47, 0x7F, 0x3E, 0x5E, 0x00, 0x63};
-constexpr uint8_t kReplyHeader[] = {0xF0, 0x47, 0x7F, 0x3E, 0x53, 0x00, 0x0F};
-constexpr uint8_t kIdentityRequest[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
-// A program reply: the header, the slot, the 14 data bytes and F7.
-constexpr int32_t kReplySize = 23;
-constexpr int32_t kReplySlot = 7;
-constexpr int32_t kReplyDataStart = 8;
+// The messages as the manager writes them: F0 in front and F7 at the end are added on sending.
+constexpr uint8_t kGetRequest[] = {kMakerId,           kDeviceId,  kModelId,
+                                   kGetProgramCommand, kCountHigh, kGetRequestCount};
+constexpr uint8_t kSendProgram[] = {kMakerId,   kDeviceId,       kModelId, kSendProgramCommand,
+                                    kCountHigh, kSendProgramMark};
+// A program reply as it comes in, from F0 up to the slot.
+constexpr uint8_t kReplyHeader[] = {kSysExStart,          kMakerId,   kDeviceId,         kModelId,
+                                    kProgramReplyCommand, kCountHigh, kProgramReplyCount};
+// The identity request every MIDI device knows: universal non-real-time, to all devices, general
+// information, identity request.
+constexpr uint8_t kUniversalNonRealTime = 0x7E;
+constexpr uint8_t kAllDevices = 0x7F;
+constexpr uint8_t kGeneralInformation = 0x06;
+constexpr uint8_t kIdentityRequestId = 0x01;
+constexpr uint8_t kIdentityRequest[] = {kSysExStart,         kUniversalNonRealTime, kAllDevices,
+                                        kGeneralInformation, kIdentityRequestId,    kSysExEnd};
+// A program reply: the header, the slot, the program's data and F7.
+constexpr int32_t kReplySlot = static_cast<int32_t>(std::size(kReplyHeader));
+constexpr int32_t kReplyDataStart = kReplySlot + kSlotBytes;
+constexpr int32_t kReplySize =
+    kReplyDataStart + static_cast<int32_t>(ProgramLayout::kDataSize + sizeof kSysExEnd);
+// The firmware check's answer when the inquiry went out and nothing answered it.
+constexpr int32_t kInquiryUnanswered = -2;
 // What the get waits for while no get waits: no slot.
 constexpr int32_t kNoSlot = -1;
 
@@ -68,10 +102,11 @@ uint8_t ByteAt(const IArray<signed char>& list, int32_t index)
 // another slot (0x101 would ask for slot 1).
 bool IsSlot(int32_t slot)
 {
-    return slot >= 0 && slot <= 0x7F;
+    return slot >= 0 && slot < kFirstStatusByte;
 }
 
-// 23 bytes starting F0 47 7F 3E 53 00 0F; the slot and the last byte are not looked at here.
+// kReplySize bytes starting with the reply header; the slot and the last byte are not looked at
+// here.
 bool IsProgramReply(const IArray<signed char>& bytes)
 {
     if (bytes.GetCount() != kReplySize) {
@@ -90,7 +125,8 @@ void ReadProgramValues(LRootModuleEngine* engine, Array<ParamValue>& values)
 {
     values.RemoveAll();
     if (engine != nullptr &&
-        engine->GetParamValues({engine->GetFirstParamID(), kProgramValueCount}, values, -1) < 0) {
+        engine->GetParamValues({engine->GetFirstParamID(), ProgramLayout::kValueCount}, values,
+                               -1) < 0) {
         values.RemoveAll();
     }
 }
@@ -151,7 +187,7 @@ void LMidiManager::ForgetFoundPorts()
 int32_t LMidiManager::GetPresetFromMidiDevice(int32_t slot)
 {
     if (!IsSlot(slot)) {
-        return kDeviceNotFound;
+        return kNotSendable;
     }
     const WideString name = GetDevicePortName();
     if (!FindDevicePorts(name, name)) {
@@ -181,7 +217,7 @@ int32_t LMidiManager::GetPresetFromMidiDevice(int32_t slot)
     mAwaitedSlot.store(slot);
 
     // One attempt: the request is never repeated.
-    int32_t result = kDeviceNotFound;
+    int32_t result = kNotSendable;
     if (SendSysEx(request, output) >= 0) {
         result = WaitForReply();
     }
@@ -197,7 +233,7 @@ int32_t LMidiManager::GetPresetFromMidiDevice(int32_t slot)
 int32_t LMidiManager::SendPresetToMidiDevice(int32_t slot)
 {
     if (!IsSlot(slot)) {
-        return kDeviceNotFound;
+        return kNotSendable;
     }
     const WideString name = GetDevicePortName();
     if (!FindDevicePorts(name, name)) {
@@ -213,8 +249,8 @@ int32_t LMidiManager::SendPresetToMidiDevice(int32_t slot)
     ReadProgramValues(GetRootModuleEngine().Get(), values);
     // A message without the whole program would tell the keyboard nothing, and reporting it
     // as sent would hide that the program never went out.
-    if (values.GetCount() != kProgramValueCount) {
-        return kDeviceNotFound;
+    if (values.GetCount() != ProgramLayout::kValueCount) {
+        return kNotSendable;
     }
 
     Array<signed char> message;
@@ -230,12 +266,12 @@ int32_t LMidiManager::SendPresetToMidiDevice(int32_t slot)
     // Every byte between F0 and F7 must be a data byte: a value's F7 would otherwise end the
     // message early, and any other status byte cut it on the wire.
     for (int32_t index = 0; index < message.GetCount(); ++index) {
-        if (ByteAt(message, index) >= 0x80) {
-            return kDeviceNotFound;
+        if (ByteAt(message, index) >= kFirstStatusByte) {
+            return kNotSendable;
         }
     }
     const int32_t sent = SendSysEx(message, output);
-    return sent < 0 ? kDeviceNotFound : sent;
+    return sent < 0 ? kNotSendable : sent;
 }
 
 int32_t LMidiManager::OpenDeviceRenderPort(const WideString& /*text*/)
@@ -293,12 +329,12 @@ bool LMidiManager::IsDeviceFirmwareVersionUseable()
         ThrowFailedResult(registered, "SV::LMidiManager::IsDeviceFirmwareVersionUseable", 487);
     }
     mInquiryGate.Reset();
-    int32_t result = -1;
+    int32_t result = kNotSendable;
     if (SendDeviceInquiry(output) >= 0) {
         // Nothing recognises the keyboard's answer to the inquiry: this waits the whole time.
         const bool answered =
             mInquiryGate.IsSignaled() || mInquiryGate.Wait(mReplyTimeout.load()) == WAIT_OBJECT_0;
-        result = answered ? 0 : -2;
+        result = answered ? S_OK : kInquiryUnanswered;
     }
     const int32_t unregistered = UnregisterReplyHandler();
     if (unregistered < 0) {
@@ -320,16 +356,16 @@ int32_t LMidiManager::SendDeviceInquiry(const RCPtr<LMidiRenderPort>& port)
 int32_t LMidiManager::SendSysEx(IArray<signed char>& bytes, const RCPtr<LMidiRenderPort>& port)
 {
     if (!port || !mPortLayer) {
-        return kDeviceNotFound;
+        return kNoPort;
     }
     const int32_t count = bytes.GetCount();
     if (count == 0) {
-        return E_FAIL;
+        return kNotFramable;
     }
     const uint8_t first = ByteAt(bytes, 0);
     if (count < 2) {
         if (first == kSysExStart || first == kSysExEnd) {
-            return E_FAIL;
+            return kNotFramable;
         }
         bytes.InsertItemAt(0, static_cast<signed char>(kSysExStart));
         bytes.Add(static_cast<signed char>(kSysExEnd));
@@ -343,8 +379,8 @@ int32_t LMidiManager::SendSysEx(IArray<signed char>& bytes, const RCPtr<LMidiRen
     }
     // A status byte inside would end the message early on the wire, or start another.
     for (int32_t index = 1; index + 1 < bytes.GetCount(); ++index) {
-        if (ByteAt(bytes, index) >= 0x80) {
-            return E_FAIL;
+        if (ByteAt(bytes, index) >= kFirstStatusByte) {
+            return kNotFramable;
         }
     }
     return mPortLayer->Send(ConstRCPtr<LRefCountedObject>(port), bytes);
@@ -375,8 +411,8 @@ int32_t LMidiManager::OnMidiDataCaptured(const ConstRCPtr<LNotificationDistribut
     const RCPtr<LRootModuleEngine> engine = GetRootModuleEngine();
     Array<ParamValue> values;
     ReadProgramValues(engine.Get(), values);
-    // The reply is cut by the sizes the values have now. Sizes beyond the 14 data bytes would
-    // read the F7 and past it, so they do not describe this reply; data bytes the sizes leave
+    // The reply is cut by the sizes the values have now. Sizes beyond the program's data bytes
+    // would read the F7 and past it, so they do not describe this reply; data bytes the sizes leave
     // over are ignored.
     uint64_t total = 0;
     for (int32_t index = 0; index < values.GetCount(); ++index) {
@@ -384,7 +420,7 @@ int32_t LMidiManager::OnMidiDataCaptured(const ConstRCPtr<LNotificationDistribut
         values.At(index)->value.GetData(size);
         total += size;
     }
-    if (values.GetCount() != kProgramValueCount || total > kProgramDataSize) {
+    if (values.GetCount() != ProgramLayout::kValueCount || total > ProgramLayout::kDataSize) {
         return 1;
     }
     bool refused = false;

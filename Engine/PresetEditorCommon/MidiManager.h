@@ -1,8 +1,8 @@
-// Gets a whole program (the model's four parameter values) from one of the keyboard's slots and
+// Gets a whole program (the model's parameter values) from one of the keyboard's slots and
 // sends one to its RAM or a slot, with system-exclusive messages on the keyboard's MIDI ports.
 // A get sends the request and waits on the caller's thread for the reply, which the MIDI pool's
-// worker cuts into the four values and stores through the root module engine; a send reads the
-// four values from the engine and writes them in one message. Every operation opens the ports it
+// worker cuts into the values and stores through the root module engine; a send reads the
+// values from the engine and writes them in one message. Every operation opens the ports it
 // needs and closes them before it returns.
 #pragma once
 
@@ -29,8 +29,19 @@ public:
     static constexpr int32_t kReplyTimeoutMilliseconds = 1000;
 
     // Results of the get and the send.
-    static constexpr int32_t kDeviceNotFound = kResultFailed; // no ports, or not sent
-    static constexpr int32_t kNoReply = kResultNoReply;       // no program reply applied in time
+    // The keyboard's ports are not there, or its output does not open.
+    static constexpr int32_t kDeviceNotFound = kResultFailed;
+    // The request or the program could not go out: a slot that is no data byte, no whole program
+    // in the engine, a value byte that is no data byte, or the message refused on the way. The
+    // same number as kDeviceNotFound: callers show one MIDI error for both.
+    static constexpr int32_t kNotSendable = kResultFailed;
+    // No program reply applied in time.
+    static constexpr int32_t kNoReply = kResultNoReply;
+
+    // Results of SendSysEx besides the send's own.
+    static constexpr int32_t kNoPort = kResultFailed;
+    // The bytes cannot be framed as one system-exclusive message.
+    static constexpr int32_t kNotFramable = E_FAIL;
 
     // The manager with its handler table and its first port layer.
     static RCPtr<LMidiManager> Create();
@@ -40,22 +51,23 @@ public:
     LMidiManager(const LMidiManager&) = delete;
     LMidiManager& operator=(const LMidiManager&) = delete;
 
-    // Writes the engine's four values to slot 0 (RAM) to 4: the bytes sent (23 for the model's
-    // values); -1, sending nothing, for a slot outside 0-127; -1 without the keyboard's ports,
-    // when the output does not open, when the engine does not answer exactly four values, when
-    // a value holds a byte that is no data byte, or when the message does not go out.
+    // Writes the engine's program values to slot 0 (RAM) to 4: the bytes sent (a whole program
+    // message); kNotSendable, sending nothing, for a slot outside 0-127; kDeviceNotFound without
+    // the keyboard's ports or when the output does not open; kNotSendable when the engine does
+    // not answer every value of the program, when a value holds a byte that is no data byte, or
+    // when the message does not go out.
     [[nodiscard]] virtual int32_t SendPresetToMidiDevice(int32_t slot);
-    // Asks the keyboard for the program of slot 1 to 4 and stores the reply's four values
-    // through the engine: 0 once they are stored; -1, sending nothing, for a slot outside
-    // 0-127; -1 without the keyboard's ports or when the request does not go out; -3 when no
-    // program reply the engine accepted came within the reply time-out. Only a reply that names
-    // the slot asked for and came after the request went out is taken: a late answer to an
-    // earlier get is not. Returns as soon as the
-    // reply is applied. Throws SV::Exception<SV::FailedResultException> when the reply handler
-    // cannot be registered or unregistered.
+    // Asks the keyboard for the program of slot 1 to 4 and stores the reply's values through the
+    // engine: 0 once they are stored; kNotSendable, sending nothing, for a slot outside 0-127;
+    // kDeviceNotFound without the keyboard's ports; kNotSendable when the request does not go
+    // out; kNoReply when no program reply the engine accepted came within the reply time-out.
+    // Only a reply that names the slot asked for and came after the request went out is taken: a
+    // late answer to an earlier get is not. Returns as soon as the reply is applied. Throws
+    // SV::Exception<SV::FailedResultException> when the reply handler cannot be registered or
+    // unregistered.
     [[nodiscard]] virtual int32_t GetPresetFromMidiDevice(int32_t slot);
-    // -1 without the keyboard's ports; else opens and closes the output: 0 or E_FAIL. Sends
-    // nothing.
+    // kDeviceNotFound without the keyboard's ports; else opens and closes the output: 0 or E_FAIL.
+    // Sends nothing.
     virtual int32_t OpenDeviceRenderPort(const WideString& text);
     // E_FAIL without the keyboard's ports; else opens both ports, registers and unregisters the
     // reply handler and answers the result of opening the input. Sends nothing.
@@ -75,9 +87,9 @@ public:
     static WideString GetDevicePortName();
 
     // Frames the bytes as one system-exclusive message (F0 in front and F7 at the end unless
-    // they are there) in place, and sends it: the send's result; -1 without a port or a port
-    // layer; E_FAIL for a lone F0 or F7, or when a byte between the ends is no data byte, which
-    // would cut the message on the wire (nothing is sent then).
+    // they are there) in place, and sends it: the send's result; kNoPort without a port or a
+    // port layer; kNotFramable for a lone F0 or F7, or when a byte between the ends is no data
+    // byte, which would cut the message on the wire (nothing is sent then).
     int32_t SendSysEx(IArray<signed char>& bytes, const RCPtr<LMidiRenderPort>& port);
 
     // "NID_MIDI_DATA_CAPTURED", on the port layer's pool worker: applies a program reply of the

@@ -2,6 +2,7 @@
 
 #include "ExecutablePath.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "SpecialFolders.h"
 #include "SystemFont.h"
 #include "Utilities/Storage/Paths.h"
@@ -57,8 +58,8 @@ WideString GetApplicationFolder(int32_t folderId, const WideString& companyName,
     case 4:
         return Wide(svp::GetSpecialFolder(svp::SpecialFolder::kDocuments, true));
     default:
-        throw Exception<std::out_of_range>("Out of Range : Unknown Path ID. : " + function +
-                                           " : ApplicationBaseWin : Line 570");
+        throw Exception<std::out_of_range>(FormatExceptionText(
+            kOutOfRange, "Unknown Path ID.", function, "ApplicationBaseWin", 570));
     }
 }
 

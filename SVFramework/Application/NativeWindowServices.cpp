@@ -6,6 +6,7 @@
 #include "ControlBase/Control.h"
 #include "ControlBase/ControlFactory.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ResultCodes.h"
 #include "Windows/OSWindow.h"
 #include "Windows/OSWindowContext.h"
@@ -59,8 +60,8 @@ int32_t CreateMainNativeWindow(LFrameworkApp& application, int32_t rendererType,
         factory ? factory->FindRootDescriptor(application.GetMainControlName()) : nullptr;
     if (!descriptor) {
         throw Exception<std::runtime_error>(
-            "Runtime Error : Null Pointer : Invalid Control Name : " + function +
-            " : ApplicationBaseWin : Line 1234");
+            FormatExceptionText(kRuntimeError, "Null Pointer : Invalid Control Name", function,
+                                "ApplicationBaseWin", 1234));
     }
     const RCPtr<LLayoutDescriptor> layout = descriptor->GetLayout()
                                                 ? descriptor->GetLayout()
@@ -125,8 +126,8 @@ int32_t CreateFurtherRootWindow(LFrameworkApp& application, const RCPtr<LControl
         const ConstRCPtr<LControlDescriptor>& descriptor = control->GetControlDescriptor();
         if (!descriptor) {
             throw Exception<std::runtime_error>(
-                "Runtime Error : Null Pointer : Control descriptor is null : " + function +
-                " : ApplicationBaseWin : Line 943");
+                FormatExceptionText(kRuntimeError, "Null Pointer : Control descriptor is null",
+                                    function, "ApplicationBaseWin", 943));
         }
         if (descriptor->GetLayout()) {
             sizing = ChooseWindowSizing(*descriptor->GetLayout());

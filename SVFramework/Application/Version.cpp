@@ -3,6 +3,7 @@
 #include "Application/FrameworkApp.h"
 #include "Locale.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "Utilities/Storage/StringTable.h"
 
 #include <cstdio>
@@ -41,9 +42,10 @@ std::string ErrorText(int32_t code)
 
 void Version::ThrowVersionError(int32_t code, int line)
 {
-    throw Exception<std::runtime_error>("Runtime Error : " + ErrorText(code) +
-                                        " : SV::Version::Version : Version : Line " +
-                                        std::to_string(line));
+    // The table's text keeps its place even when it is empty.
+    throw Exception<std::runtime_error>(
+        FormatExceptionText(std::string(kRuntimeError) + " : " + ErrorText(code), {},
+                            "SV::Version::Version", "Version", line));
 }
 
 Version::Version(const svp::IModuleVersionInfo& module)

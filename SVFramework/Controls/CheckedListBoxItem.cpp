@@ -4,6 +4,7 @@
 #include "Notification/Notification.h"
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ResultCodes.h"
 #include "Utilities/Graphics/Bitmap.h"
 
@@ -32,10 +33,8 @@ int32_t LCheckedListBoxItem::Initialize()
     mCheckBox = FindChildControl(u"checkBox");
     if (!mCheckBox) {
         throw Exception<std::runtime_error>(
-            std::string("Runtime Error : Null Pointer : Can not find child checkBox : "
-                        "SV::LCheckedListBoxItem::Initialize : Controls\\CheckedListBoxItem : "
-                        "Line ") +
-            std::to_string(__LINE__));
+            FormatMissingChild("checkBox", "SV::LCheckedListBoxItem::Initialize",
+                               "Controls\\CheckedListBoxItem", __LINE__));
     }
     mItemHandler->RegisterHandler(&LCheckedListBoxItem::OnCheckBoxHover,
                                   RCPtr<LNotificationDistributor>(mCheckBox),

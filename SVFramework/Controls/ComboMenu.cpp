@@ -4,6 +4,7 @@
 #include "Controls/PopupMenu.h"
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ResultCodes.h"
 #include "System/ModifierKeys.h"
 
@@ -39,10 +40,8 @@ int32_t LComboMenu::Initialize()
     mHandler.Create();
     const RCPtr<LPopupMenu> popup = GetPopupMenu();
     if (!popup) {
-        throw Exception<std::runtime_error>(
-            std::string("Runtime Error : Null Pointer : Can not find child popupMenu : "
-                        "SV::LComboMenu::Initialize : Controls\\ComboMenu : Line ") +
-            std::to_string(__LINE__));
+        throw Exception<std::runtime_error>(FormatMissingChild(
+            "popupMenu", "SV::LComboMenu::Initialize", "Controls\\ComboMenu", __LINE__));
     }
     const RCPtr<LNotificationDistributor> source(popup);
     mHandler->RegisterHandler(&LComboMenu::OnPopupVisibilityChange, source,

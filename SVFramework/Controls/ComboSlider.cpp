@@ -4,6 +4,7 @@
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/DebugLog.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ResultCodes.h"
 
 #include <algorithm>
@@ -44,10 +45,8 @@ int32_t LComboSlider::Initialize()
     mHandler.Create();
     const RCPtr<LControl> slider = FindSlider();
     if (!slider) {
-        throw Exception<std::runtime_error>(
-            std::string("Runtime Error : Null Pointer : Can not find child slider : "
-                        "SV::LComboSlider::Initialize : Controls\\ComboSlider : Line ") +
-            std::to_string(__LINE__));
+        throw Exception<std::runtime_error>(FormatMissingChild(
+            "slider", "SV::LComboSlider::Initialize", "Controls\\ComboSlider", __LINE__));
     }
     mHandler->RegisterHandler(&LComboSlider::OnSliderValueChange,
                               RCPtr<LNotificationDistributor>(slider), kNidValueChange);

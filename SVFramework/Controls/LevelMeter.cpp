@@ -3,6 +3,7 @@
 #include "ControlBase/ControlCreator.h"
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ResultCodes.h"
 
 #include <cmath>
@@ -16,12 +17,8 @@ constexpr double kLit = 0.5;
 
 [[noreturn]] void ThrowMissingChild(const char* child, int line)
 {
-    throw Exception<std::runtime_error>(std::string("Runtime Error : Null Pointer : Can not find "
-                                                    "child ") +
-                                        child +
-                                        " : SV::LLevelMeter::Initialize : Controls\\LevelMeter "
-                                        ": Line " +
-                                        std::to_string(line));
+    throw Exception<std::runtime_error>(
+        FormatMissingChild(child, "SV::LLevelMeter::Initialize", "Controls\\LevelMeter", line));
 }
 
 // Hidden, out of the tab order and of hit testing's focus: a part drawn by the meter.

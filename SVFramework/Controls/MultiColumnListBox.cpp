@@ -6,6 +6,7 @@
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/DebugLog.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ResultCodes.h"
 #include "Utilities/Storage/WideText.h"
 
@@ -156,10 +157,8 @@ int32_t LMultiColumnListBox::Initialize()
         DockVertically(*column);
     }
     if (mColumns.GetCount() == 0) {
-        throw Exception<std::runtime_error>(
-            std::string("Runtime Error : Null Pointer : Can not find child listboxNoScroll1 : "
-                        "SV::LMultiColumnListBox::Initialize : ") +
-            kPath + " : Line " + std::to_string(__LINE__));
+        throw Exception<std::runtime_error>(FormatMissingChild(
+            "listboxNoScroll1", "SV::LMultiColumnListBox::Initialize", kPath, __LINE__));
     }
     for (int32_t k = 1;; ++k) {
         const RCPtr<LButton> header(

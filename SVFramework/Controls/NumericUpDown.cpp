@@ -7,6 +7,7 @@
 #include "Notification/Notification.h"
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ResultCodes.h"
 #include "Utilities/Storage/WideText.h"
 
@@ -20,12 +21,8 @@ namespace {
 
 [[noreturn]] void ThrowMissingChild(const char* child, int line)
 {
-    throw Exception<std::runtime_error>(std::string("Runtime Error : Null Pointer : Can not find "
-                                                    "child ") +
-                                        child +
-                                        " : SV::LNumericUpDown::Initialize : "
-                                        "Controls\\NumericUpDown : Line " +
-                                        std::to_string(line));
+    throw Exception<std::runtime_error>(FormatMissingChild(child, "SV::LNumericUpDown::Initialize",
+                                                           "Controls\\NumericUpDown", line));
 }
 
 template <class T>

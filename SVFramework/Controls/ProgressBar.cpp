@@ -4,6 +4,7 @@
 #include "ControlBase/ControlCreator.h"
 #include "ControlBase/ControlFactory.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ResultCodes.h"
 #include "Utilities/Storage/StringTable.h"
 
@@ -35,12 +36,8 @@ constexpr double kSampleSeconds = 1.0;
 
 [[noreturn]] void ThrowMissingChild(const char* child, int line)
 {
-    throw Exception<std::runtime_error>(std::string("Runtime Error : Null Pointer : Can not find "
-                                                    "child ") +
-                                        child +
-                                        " : SV::LProgressBar::Initialize : "
-                                        "Controls\\ProgressBar : Line " +
-                                        std::to_string(line));
+    throw Exception<std::runtime_error>(
+        FormatMissingChild(child, "SV::LProgressBar::Initialize", "Controls\\ProgressBar", line));
 }
 
 double Now()

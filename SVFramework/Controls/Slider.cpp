@@ -8,6 +8,7 @@
 #include "Notification/Notification.h"
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ObjectBase/Holder.h"
 #include "ResultCodes.h"
 #include "Windows/MouseParams.h"
@@ -26,9 +27,7 @@ constexpr double kCoordinateLimit = 4503599627370496.0; // 2^52
 [[noreturn]] void ThrowMissingChild(const char* child, int line)
 {
     throw Exception<std::runtime_error>(
-        std::string("Runtime Error : Null Pointer : Can not find "
-                    "child ") +
-        child + " : SV::LSlider::Initialize : Controls\\Slider : Line " + std::to_string(line));
+        FormatMissingChild(child, "SV::LSlider::Initialize", "Controls\\Slider", line));
 }
 
 double Now()

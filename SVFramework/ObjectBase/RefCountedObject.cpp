@@ -1,6 +1,7 @@
 #include "ObjectBase/RefCountedObject.h"
 
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ObjectBase/RCPtr.h"
 #include "ResultCodes.h"
 #include "TypeNames.h"
@@ -50,11 +51,9 @@ int32_t LRefCountedObject::ReleaseHook()
 
 void LRefCountedObject::CreateCopy(ConstRCPtr<LRefCountedObject>& /*copy*/) const
 {
-    const std::string text = std::string("Logic Error : ") +
-                             "CreateCopy() not implemented for RefCountedObject" +
-                             " : SV::LRefCountedObject::CreateCopy : objectbase\\RefCountedObject"
-                             " : Line 228";
-    throw Exception<std::logic_error>(text);
+    throw Exception<std::logic_error>(FormatExceptionText(
+        kLogicError, "CreateCopy() not implemented for RefCountedObject",
+        "SV::LRefCountedObject::CreateCopy", "objectbase\\RefCountedObject", 228));
 }
 
 void LRefCountedObject::SetUnshareable(bool unshareable)

@@ -5,9 +5,11 @@
 
 #include "ControlBase/ControlCreator.h"
 #include "DriverCommon/EditorMessages.h"
+#include "MessageBoxStyles.h"
 #include "Notification/Notification.h"
 #include "Notification/NotificationCenter.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ResultCodes.h"
 #include "RootModuleEngine.h"
 
@@ -18,7 +20,6 @@ namespace SV {
 namespace {
 
 constexpr const char* kSourcePath = "UI\\DriverCommon\\MainControl";
-constexpr uint32_t kErrorIconStyle = 0x10;
 
 } // namespace
 
@@ -56,10 +57,9 @@ int32_t LMainControl::Initialize()
     mHandler.Create();
     mDeviceView = RCPtr<IDevice>(FindChildControl(u"viewDevice"));
     if (!mDeviceView) {
-        throw Exception<std::runtime_error>(
-            std::string("Runtime Error : Null Pointer : LMainControl couldn't find viewDevice : "
-                        "SV::LMainControl::Initialize : ") +
-            kSourcePath + " : Line 38");
+        throw Exception<std::runtime_error>(FormatExceptionText(
+            kRuntimeError, "Null Pointer : LMainControl couldn't find viewDevice",
+            "SV::LMainControl::Initialize", kSourcePath, 38));
     }
     mStatusPanel = RCPtr<LPanel>(FindChildControl(u"viewStatus"));
     mDeviceSelectorPanel = RCPtr<LPanel>(FindChildControl(u"panelDeviceSelector"));
@@ -157,7 +157,7 @@ void LMainControl::CheckHardwareConfiguration()
         return;
     }
     ShowMessageBox(GetLocalizedText(u"HARDWARE_CONFIG_ERROR_MESSAGE"),
-                   GetLocalizedText(u"HARDWARE_CONFIG_ERROR_TITLE"), kErrorIconStyle);
+                   GetLocalizedText(u"HARDWARE_CONFIG_ERROR_TITLE"), MB_ICONHAND);
     PostNamedNotification(RCPtr<LNotificationQueue>(mNotificationCenter), kNidAppExitRequest,
                           nullptr);
 }

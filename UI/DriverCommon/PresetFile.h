@@ -4,10 +4,12 @@
 // file itself is read and written by the program-file manager.
 #pragma once
 
+#include "ProgramLayout.h"
 #include "Utilities/Storage/Array.h"
 #include "Utilities/Storage/IArray.h"
 #include "Utilities/Storage/ParamValues.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -31,10 +33,11 @@ public:
     static constexpr uint32_t kHeaderSize = 12;
     // Length, reserved word and parameter id lead every record.
     static constexpr uint32_t kRecordHeadSize = 12;
-    // A program is the model's four values, ids 0 to 3, each a byte blob of its module's size.
-    static constexpr int32_t kValueCount = 4;
-    static constexpr uint32_t kValueSizes[kValueCount] = {2, 1, 10, 1};
-    // A program file is 122 bytes; a file past this size is none, and is not read at all.
+    // A program is the model's values, ids 0 onwards, each a byte blob of its layout's size.
+    static constexpr int32_t kValueCount = ProgramLayout::kValueCount;
+    static constexpr std::array<uint32_t, kValueCount> kValueSizes = ProgramLayout::ValueSizes();
+    // A program file is a little over a hundred bytes; a file past this size is none, and is
+    // not read at all.
     static constexpr uint32_t kMaxFileSize = 64 * 1024;
 
     // The file of a program: the values in id order, numbered by their position. False, with

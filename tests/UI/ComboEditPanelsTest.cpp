@@ -28,69 +28,13 @@ SV::Variant Blob(const Bytes& bytes)
     return value;
 }
 
-std::string ComboSkin(const std::string& name)
-{
-    return R"(<SubControl Class="Framework.ComboBox" Name=")" + name +
-           R"(" XSizeAbs="100" YSizeAbs="20"><Skin Name=")" + name + R"(">
-  <SubControl Class="Framework.ListBox" Name="listBox" IsVisible="False" XSizeAbs="100" YSizeAbs="80">
-    <Skin Name="listBox"><SubControl Class="Framework.ListBoxItem" Name="templateItem" XSizeAbs="100" YSizeAbs="18"/></Skin>
-  </SubControl></Skin></SubControl>
-)";
-}
-
-// The items of a combo box of the panel class, "ITEM.00" onwards.
-std::string Items(const std::string& panelClass, const std::string& box, int count)
-{
-    std::string table = "<StringTable ID=\"" + panelClass + "|" + box + "\">";
-    for (int i = 0; i < count; ++i) {
-        const std::string id = (i < 10 ? "ITEM.0" : "ITEM.") + std::to_string(i);
-        table += "<String ID=\"" + id + "\"><Locale LCID=\"0x0009\">item" + std::to_string(i) +
-                 "</Locale></String>";
-    }
-    return table + "</StringTable>\n";
-}
-
-const struct
-{
-    const char* name;
-    int items;
-} kArpeggiatorBoxes[] = {{"arpModeComboBox", 6},         {"noteRepeatTimeDivisionComboBox", 8},
-                         {"noteRepeatClockComboBox", 2}, {"arpLatchComboBox", 2},
-                         {"swingTypeComboBox", 6},       {"tapTempComoBox", 3},
-                         {"arpOctaveComboBox", 4}};
-
-std::string ArpeggiatorSkin()
-{
-    std::string children =
-        svtest::UpDownSkin("tempoNumericUpDown") +
-        R"(<SubControl Class="Framework.Button" Name="arpEnabledButton" XSizeAbs="20" YSizeAbs="20"/>)";
-    for (const auto& box : kArpeggiatorBoxes) {
-        children += ComboSkin(box.name);
-    }
-    return svtest::ContainerSkin("PresetEditor.Arpeggiator", "arpeggiator", children);
-}
-
-std::string ChannelSkin()
-{
-    return svtest::ContainerSkin("PresetEditor.ChannelCommType", "commType",
-                                 ComboSkin("midiChannelComboBox"));
-}
-
-std::string Strings()
-{
-    std::string strings = Items("PresetEditor.ChannelCommType", "midiChannelComboBox", 16);
-    for (const auto& box : kArpeggiatorBoxes) {
-        strings += Items("PresetEditor.Arpeggiator", box.name, box.items);
-    }
-    return strings;
-}
-
 class ComboEditPanelsTest : public svtest::EditorSkinFixture
 {
 protected:
     void SetUp() override
     {
-        Load(svtest::MainControlSkin(ChannelSkin() + ArpeggiatorSkin()), Strings());
+        Load(svtest::MainControlSkin(svtest::ChannelPanelSkin() + svtest::ArpeggiatorPanelSkin()),
+             svtest::ComboPanelStrings());
         main = RCPtr<SV::LMainControl>(CreateWindow(u"mainControl"));
         ASSERT_TRUE(main);
         channel = RCPtr<LCommunicationTypeEditPanel>(main->GetDevice()->GetCommunicationType());

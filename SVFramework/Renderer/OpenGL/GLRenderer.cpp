@@ -3,6 +3,7 @@
 #include "MessageBoxStyles.h"
 #include "MonotonicClock.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "Renderer/FontRenderer/FontRenderer.h"
 #include "Renderer/OpenGL/GLErrorBox.h"
 #include "Renderer/OpenGL/GLErrors.h"
@@ -43,8 +44,8 @@ LGLRenderer::Clock gClock = &DefaultClock;
 
 std::string SetupErrorText(const char* function, int line)
 {
-    return std::string("Runtime Error : SV::LGLRenderer::") + function +
-           " : Renderer\\OpenGL\\GLRenderer : Line " + std::to_string(line);
+    return FormatExceptionText(kRuntimeError, {}, std::string("SV::LGLRenderer::") + function,
+                               "Renderer\\OpenGL\\GLRenderer", line);
 }
 
 double ClampCoordinate(double value)

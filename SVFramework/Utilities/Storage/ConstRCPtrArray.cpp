@@ -1,6 +1,7 @@
 #include "Utilities/Storage/ConstRCPtrArray.h"
 
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "TypeNames.h"
 
 #include <stdexcept>
@@ -15,8 +16,8 @@ void ThrowPointerArrayOutOfRange(const char* arrayName, const std::type_info& po
     const std::string instance = std::string("SV::") + arrayName + "<" +
                                  svp::ClassTypeName(pointee) + "," + std::to_string(step) + "," +
                                  std::to_string(slack) + ">";
-    throw Exception<std::out_of_range>("Out of Range : " + instance + "::RemoveItem : " + path +
-                                       " : Line " + std::to_string(line));
+    throw Exception<std::out_of_range>(
+        FormatExceptionText(kOutOfRange, {}, instance + "::RemoveItem", path, line));
 }
 
 } // namespace SV::detail

@@ -1,23 +1,19 @@
-// The keyboard's octave shift: the device's parameter at offset 1, one byte.
+// The keyboard's octave shift, a value of the program (see ProgramLayout.h).
 #pragma once
 
 #include "LeafModule.h"
+#include "ProgramLayout.h"
 
 #include <cstdint>
 
+// What the leaf template needs of the value: its place and default come from the program's
+// layout; the names are the ones its errors carry.
 struct OctaveLayout
 {
-    static constexpr int32_t kParamOffset = IDevice::kOctaveOffset;
-    // No shift.
-    static constexpr uint8_t kDefaultValue[] = {0x04};
+    static constexpr int32_t kParamOffset = ProgramLayout::Octave::kIdOffset;
+    static constexpr const auto& kDefaultValue = ProgramLayout::Octave::kDefaultValue;
     static constexpr const char* kClassName = "LOctave";
     static constexpr const char* kSourceFile = "Octave";
-
-    // Byte 0: the shift, -4 to 4, plus kShiftBias.
-    static constexpr uint32_t kShiftByte = 0;
-    static constexpr int32_t kShiftBias = 4;
-    static constexpr int32_t kMinShift = -4;
-    static constexpr int32_t kMaxShift = 4;
 };
 
 extern template class LLeafModule<IOctave, OctaveLayout>;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ParameterizedModule.h"
+#include "ProgramLayout.h"
 
 #include <atomic>
 #include <cstdint>
@@ -42,12 +43,12 @@ public:
 class IDevice : public LParameterizedModule
 {
 public:
-    // The parent offset of each sub-module's id.
-    static constexpr int32_t kCommunicationTypeOffset = 0;
-    static constexpr int32_t kOctaveOffset = 1;
-    static constexpr int32_t kArpeggiatorOffset = 2;
-    static constexpr int32_t kTransposeOffset = 3;
-    static constexpr int32_t kSubModuleCount = 4;
+    // The parent offset of each sub-module's id: the place of its value in the program.
+    static constexpr int32_t kCommunicationTypeOffset = ProgramLayout::CommunicationType::kIdOffset;
+    static constexpr int32_t kOctaveOffset = ProgramLayout::Octave::kIdOffset;
+    static constexpr int32_t kArpeggiatorOffset = ProgramLayout::Arpeggiator::kIdOffset;
+    static constexpr int32_t kTransposeOffset = ProgramLayout::Transpose::kIdOffset;
+    static constexpr int32_t kSubModuleCount = ProgramLayout::kValueCount;
 
     IDevice() : LParameterizedModule(false) {}
 

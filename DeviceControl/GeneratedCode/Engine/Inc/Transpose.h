@@ -1,23 +1,19 @@
-// The keyboard's transpose: the device's parameter at offset 3, one byte.
+// The keyboard's transpose, a value of the program (see ProgramLayout.h).
 #pragma once
 
 #include "LeafModule.h"
+#include "ProgramLayout.h"
 
 #include <cstdint>
 
+// What the leaf template needs of the value: its place and default come from the program's
+// layout; the names are the ones its errors carry.
 struct TransposeLayout
 {
-    static constexpr int32_t kParamOffset = IDevice::kTransposeOffset;
-    // No transpose.
-    static constexpr uint8_t kDefaultValue[] = {0x0C};
+    static constexpr int32_t kParamOffset = ProgramLayout::Transpose::kIdOffset;
+    static constexpr const auto& kDefaultValue = ProgramLayout::Transpose::kDefaultValue;
     static constexpr const char* kClassName = "LTranspose";
     static constexpr const char* kSourceFile = "Transpose";
-
-    // Byte 0: the transpose in semitones, -12 to 12, plus kTransposeBias.
-    static constexpr uint32_t kTransposeByte = 0;
-    static constexpr int32_t kTransposeBias = 12;
-    static constexpr int32_t kMinTranspose = -12;
-    static constexpr int32_t kMaxTranspose = 12;
 };
 
 extern template class LLeafModule<ITranspose, TransposeLayout>;

@@ -1,6 +1,7 @@
 #include "ParameterizedModule.h"
 
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ResultCodes.h"
 
 #include <stdexcept>
@@ -18,16 +19,8 @@ LParameterizedModule::~LParameterizedModule() = default;
 void LParameterizedModule::ThrowLogicError(std::string_view detail, std::string_view function,
                                            std::string_view path, int line)
 {
-    std::string text = "Logic Error : ";
-    if (!detail.empty()) {
-        text.append(detail).append(" : ");
-    }
-    text.append(function)
-        .append(" : ")
-        .append(path)
-        .append(" : Line ")
-        .append(std::to_string(line));
-    throw SV::Exception<std::logic_error>(text);
+    throw SV::Exception<std::logic_error>(
+        SV::FormatExceptionText(SV::kLogicError, detail, function, path, line));
 }
 
 void LParameterizedModule::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
