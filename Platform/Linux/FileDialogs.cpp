@@ -85,9 +85,9 @@ void EndChooser(pid_t child)
     const auto pidFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     bool ended = false;
     if (pidFd >= 0) {
-        pollfd exit{pidFd, POLLIN, 0};
+        pollfd end{pidFd, POLLIN, 0};
         int ready = 0;
-        while ((ready = poll(&exit, 1, kChooserGraceMs)) < 0 && errno == EINTR) {
+        while ((ready = poll(&end, 1, kChooserGraceMs)) < 0 && errno == EINTR) {
         }
         ended = ready > 0;
         close(pidFd);
