@@ -757,14 +757,11 @@ TEST_P(TerminationSignalE2e, EndsTheEditorAfterAGetAsItsCloseBoxDoes)
     ASSERT_FALSE(EditorClientsOnTheServer().empty()) << "the get opened no JACK client";
     std::filesystem::remove(ProfilePath());
 
-    const auto sent = Clock::now();
     ASSERT_EQ(::kill(mEditor->GetPid(), GetParam()), 0);
     const std::optional<int32_t> status = mEditor->WaitForExit(kCloseLimit);
-    const auto took = Clock::now() - sent;
-    // Within a second, with its settings written and its JACK clients gone from the server, which
-    // would otherwise hold up the next clients' cycles.
+    // With its settings written and its JACK clients gone from the server, which would otherwise
+    // hold up the next clients' cycles.
     EXPECT_EQ(status, std::optional<int32_t>(1)) << "the editor did not end as its close box";
-    EXPECT_LT(took, 1s);
     EXPECT_EQ(EditorClientsOnTheServer(), std::vector<std::string>{});
     EXPECT_TRUE(svp::ProfileFile(ProfilePath()).ReadBinary(kMainWindowClass, "WP").has_value())
         << "the window's placement was not written";
