@@ -5,6 +5,7 @@
 #include "ProgramLayout.h"
 #include "ResultCodes.h"
 #include "RootModuleEngine.h"
+#include "Threads/TerminationGate.h"
 #include "Utilities/Storage/Array.h"
 #include "Utilities/Storage/ParamValues.h"
 #include "Utilities/Storage/SimpleFixedArray.h"
@@ -489,8 +490,11 @@ int32_t LMidiManager::UnregisterReplyHandler()
 
 int32_t LMidiManager::WaitForReply()
 {
+    // The user-interface thread waits here: a request to end the program ends the wait at once,
+    // as a get without a reply.
+    const EventHandle gates[] = {mReplyGate.GetHandle(), GetTerminationGate().GetHandle()};
     const bool applied =
-        mReplyGate.IsSignaled() || mReplyGate.Wait(mReplyTimeout.load()) == WAIT_OBJECT_0;
+        mReplyGate.IsSignaled() || WaitForEvents(gates, 2, mReplyTimeout.load()) == WAIT_OBJECT_0;
     // Values the engine refused leave the editor without the program: no success.
     return applied && !mReplyRefused.load() ? 0 : kNoReply;
 }

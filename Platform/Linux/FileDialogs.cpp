@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,8 @@ namespace {
 
 // A chooser never answers more than this; anything longer is not a list of paths.
 constexpr size_t kMaxOutputBytes = 1024 * 1024;
+// How long a chooser asked to end may take before it is killed.
+constexpr int kChooserGraceMs = 1000;
 
 std::vector<std::string> Patterns(const std::string& patterns)
 {
@@ -71,6 +75,26 @@ std::vector<std::string> SplitLines(const std::string& text)
         start = end + 1;
     }
     return lines;
+}
+
+// The program is ending: the chooser must not outlive it, nor hold the end up. It is asked to
+// end, as a desktop asks a program; one that has not ended within a moment is killed.
+void EndChooser(pid_t child)
+{
+    kill(child, SIGTERM);
+    const auto pidFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    bool ended = false;
+    if (pidFd >= 0) {
+        pollfd end{pidFd, POLLIN, 0};
+        int ready = 0;
+        while ((ready = poll(&end, 1, kChooserGraceMs)) < 0 && errno == EINTR) {
+        }
+        ended = ready > 0;
+        close(pidFd);
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+    }
 }
 
 } // namespace
@@ -206,8 +230,7 @@ int32_t RunFileDialog(EventLoop& loop, const std::function<bool(int32_t)>& onIdl
     loop.UnwatchDescriptor(watch);
     close(fds[0]);
     if (quit) {
-        // The program is ending: the chooser must not outlive it.
-        kill(child, SIGTERM);
+        EndChooser(child);
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

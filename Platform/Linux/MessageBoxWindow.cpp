@@ -244,6 +244,127 @@ private:
     int32_t mBodyHeight = 0;
 };
 
+// The area the box is centred on: its owner, else the screen.
+ClientRect CentringArea(WindowSystem& windows, HWND owner)
+{
+    if (owner != nullptr) {
+        return windows.GetClientRect(owner);
+    }
+    ClientRect area{0, 0, 0, 0};
+    Display* display = XOpenDisplay(nullptr);
+    if (display != nullptr) {
+        area = {0, 0, DisplayWidth(display, DefaultScreen(display)),
+                DisplayHeight(display, DefaultScreen(display))};
+        XCloseDisplay(display);
+    }
+    return area;
+}
+
+// A dialog of the view's fixed size, centred.
+WindowCreateParams BoxWindowParams(WindowSystem& windows, HWND owner, const std::string& caption,
+                                   const MessageBoxView& view)
+{
+    WindowCreateParams params;
+    params.title = caption;
+    params.className = "MessageBox";
+    params.width = view.Width();
+    params.height = view.Height();
+    params.minWidth = params.maxWidth = view.Width();
+    params.minHeight = params.maxHeight = view.Height();
+    params.owner = owner;
+    params.dialog = true;
+    const ClientRect area = CentringArea(windows, owner);
+    params.x = area.x + std::max(0, (area.width - view.Width()) / 2);
+    params.y = area.y + std::max(0, (area.height - view.Height()) / 2);
+    return params;
+}
+
+// What the user does in the box: keys, clicks and the close box, until they choose an answer.
+class MessageBoxInput
+{
+public:
+    MessageBoxInput(WindowSystem& windows, MessageBoxView& view, uint32_t style)
+        : mWindows(windows), mView(view), mStyle(style)
+    {}
+
+    // The ID* chosen; 0 while none is.
+    int32_t Answer() const { return mAnswer; }
+
+    void OnMessage(HWND window, const WindowMessage& message)
+    {
+        switch (message.message) {
+        case WM_PAINT:
+            mView.Paint(window);
+            break;
+        case WM_KEYDOWN:
+            OnKeyDown(window, message.key.code);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            // A click anywhere in the box gives it the keyboard, as on a desktop without a
+            // window manager that does.
+            mWindows.SetFocus(window);
+            mPressed = mView.HitButton(message.x, message.y);
+            break;
+        case WM_LBUTTONUP:
+            if (mPressed >= 0 && mView.HitButton(message.x, message.y) == mPressed) {
+                mAnswer = mView.Answer(mPressed);
+            }
+            mPressed = -1;
+            break;
+        case WM_SYSCOMMAND:
+            if (message.command == SC_CLOSE) {
+                mAnswer = MessageBoxEscapeAnswer(mStyle);
+            }
+            break;
+        case WM_DESTROY:
+            // Destroyed by another program: the box answers as cancelled where it can be, else
+            // as if nobody chose.
+            mAnswer = MessageBoxEscapeAnswer(mStyle);
+            if (mAnswer == 0) {
+                mAnswer = mView.Answer(MessageBoxDefaultIndex(mStyle));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    void OnKeyDown(HWND window, uint32_t code)
+    {
+        if (code == VK_RETURN || code == VK_SPACE) {
+            mAnswer = mView.Answer(mView.Focus());
+        } else if (code == VK_ESCAPE) {
+            mAnswer = MessageBoxEscapeAnswer(mStyle);
+        } else if (code == VK_TAB || code == VK_RIGHT || code == VK_LEFT) {
+            const bool back = code == VK_LEFT ||
+                              (code == VK_TAB && (mWindows.GetKeyState(VK_SHIFT) & 0x8000) != 0);
+            mView.MoveFocus(back ? -1 : 1);
+            mWindows.UpdateNow(window, true);
+        }
+    }
+
+    WindowSystem& mWindows;
+    MessageBoxView& mView;
+    uint32_t mStyle;
+    int32_t mAnswer = 0;
+    int32_t mPressed = -1;
+};
+
+// Runs the loop until the user answers. A quit request (the program is ending) ends the wait:
+// the box then answers as if nobody chose.
+int32_t WaitForAnswer(EventLoop& loop, const std::function<bool(int32_t)>& onIdle,
+                      const MessageBoxInput& input, const MessageBoxView& view, uint32_t style)
+{
+    const auto quit = loop.Run(
+        onIdle, [&] { return input.Answer() == 0; }, true);
+    if (quit) {
+        return view.Answer(MessageBoxDefaultIndex(style));
+    }
+    return input.Answer();
+}
+
 } // namespace
 
 std::vector<int32_t> MessageBoxButtons(uint32_t style)
@@ -347,93 +468,18 @@ int32_t RunMessageBox(WindowSystem& windows, EventLoop& loop, HWND owner, const 
                       const std::function<bool(int32_t)>& onIdle)
 {
     MessageBoxView view(text, caption, style);
-    WindowCreateParams params;
-    params.title = caption;
-    params.className = "MessageBox";
-    params.width = view.Width();
-    params.height = view.Height();
-    params.minWidth = params.maxWidth = view.Width();
-    params.minHeight = params.maxHeight = view.Height();
-    params.owner = owner;
-    params.dialog = true;
-    // Centred on the owner, else on the screen.
-    ClientRect area{0, 0, 0, 0};
-    if (owner != nullptr) {
-        area = windows.GetClientRect(owner);
-    } else {
-        Display* display = XOpenDisplay(nullptr);
-        if (display != nullptr) {
-            area = {0, 0, DisplayWidth(display, DefaultScreen(display)),
-                    DisplayHeight(display, DefaultScreen(display))};
-            XCloseDisplay(display);
-        }
-    }
-    params.x = area.x + std::max(0, (area.width - view.Width()) / 2);
-    params.y = area.y + std::max(0, (area.height - view.Height()) / 2);
-
+    const WindowCreateParams params = BoxWindowParams(windows, owner, caption, view);
     const bool ownerWasEnabled = owner != nullptr && windows.IsEnabled(owner);
     if (ownerWasEnabled) {
         windows.Enable(owner, false);
     }
-    int32_t answer = 0;
-    int32_t pressed = -1;
-    HWND box = windows.CreateWindow(params, [&](HWND window, const WindowMessage& message) {
-        switch (message.message) {
-        case WM_PAINT:
-            view.Paint(window);
-            break;
-        case WM_KEYDOWN:
-            if (message.key.code == VK_RETURN || message.key.code == VK_SPACE) {
-                answer = view.Answer(view.Focus());
-            } else if (message.key.code == VK_ESCAPE) {
-                answer = MessageBoxEscapeAnswer(style);
-            } else if (message.key.code == VK_TAB || message.key.code == VK_RIGHT ||
-                       message.key.code == VK_LEFT) {
-                const bool back =
-                    message.key.code == VK_LEFT ||
-                    (message.key.code == VK_TAB && (windows.GetKeyState(VK_SHIFT) & 0x8000) != 0);
-                view.MoveFocus(back ? -1 : 1);
-                windows.UpdateNow(window, true);
-            }
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            // A click anywhere in the box gives it the keyboard, as on a desktop without a
-            // window manager that does.
-            windows.SetFocus(window);
-            pressed = view.HitButton(message.x, message.y);
-            break;
-        case WM_LBUTTONUP:
-            if (pressed >= 0 && view.HitButton(message.x, message.y) == pressed) {
-                answer = view.Answer(pressed);
-            }
-            pressed = -1;
-            break;
-        case WM_SYSCOMMAND:
-            if (message.command == SC_CLOSE) {
-                answer = MessageBoxEscapeAnswer(style);
-            }
-            break;
-        case WM_DESTROY:
-            // Destroyed by another program: the box answers as cancelled where it can be, else
-            // as if nobody chose.
-            answer = MessageBoxEscapeAnswer(style);
-            if (answer == 0) {
-                answer = view.Answer(MessageBoxDefaultIndex(style));
-            }
-            break;
-        default:
-            break;
-        }
+    MessageBoxInput input(windows, view, style);
+    HWND box = windows.CreateWindow(params, [&input](HWND window, const WindowMessage& message) {
+        input.OnMessage(window, message);
     });
     windows.Show(box, true);
     windows.SetFocus(box);
-    const auto quit = loop.Run(
-        onIdle, [&] { return answer == 0; }, true);
-    if (quit) {
-        // The program is ending: the box answers as if nobody chose.
-        answer = view.Answer(MessageBoxDefaultIndex(style));
-    }
+    const int32_t answer = WaitForAnswer(loop, onIdle, input, view, style);
     windows.DestroyWindow(box);
     if (ownerWasEnabled) {
         windows.Enable(owner, true);

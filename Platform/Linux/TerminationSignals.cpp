@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <thread>
+#include <system_error>
 #include <unistd.h>
 
 namespace svp {
@@ -46,10 +46,19 @@ void SetAction(void (*handler)(int))
 
 } // namespace
 
-std::unique_ptr<TerminationSignals> TerminationSignals::Catch(EventLoop& loop, Handler onSignal)
+// The loop's side: touched only on the loop's thread. Tasks that were posted but not run when the
+// object goes keep it alive, and then find no handler.
+struct TerminationSignals::Delivery
+{
+    Handler onSignal;
+};
+
+std::unique_ptr<TerminationSignals> TerminationSignals::Catch(EventLoop& loop, Handler onSignal,
+                                                              Handler onArrival)
 {
     int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    // The handler must never block; the reader waits.
+    if (pipe2(fds, O_CLOEXEC) != 0 || fcntl(fds[1], F_SETFL, O_NONBLOCK) != 0) {
         return nullptr;
     }
     int none = -1;
@@ -58,42 +67,65 @@ std::unique_ptr<TerminationSignals> TerminationSignals::Catch(EventLoop& loop, H
         close(fds[1]);
         return nullptr;
     }
-    std::unique_ptr<TerminationSignals> signals(new TerminationSignals(loop, fds[0], fds[1]));
-    signals->mOnSignal = std::move(onSignal);
-    signals->mWatchId =
-        loop.WatchDescriptor(fds[0], [raw = signals.get()] { return raw->OnReadable(); });
+    std::unique_ptr<TerminationSignals> signals(new TerminationSignals(fds[0], fds[1]));
+    signals->mDelivery->onSignal = std::move(onSignal);
+    try {
+        signals->mReader =
+            std::thread([raw = signals.get(), &loop, arrival = std::move(onArrival)] {
+                raw->ReadRequests(loop, arrival);
+            });
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
     SetAction(&WriteSignalToPipe);
     return signals;
 }
 
-TerminationSignals::TerminationSignals(EventLoop& loop, int readFd, int writeFd)
-    : mLoop(loop), mReadFd(readFd), mWriteFd(writeFd)
+TerminationSignals::TerminationSignals(int readFd, int writeFd)
+    : mReadFd(readFd), mWriteFd(writeFd), mDelivery(std::make_shared<Delivery>())
 {}
 
 TerminationSignals::~TerminationSignals()
 {
     SetAction(SIG_DFL);
-    mLoop.UnwatchDescriptor(mWatchId);
     // A handler that started before the default action came back may still be writing: the pipe
     // is closed only once none can reach it (one that starts now finds no pipe).
     sWriteFd.store(-1);
     while (sHandlersRunning.load() > 0) {
         std::this_thread::yield();
     }
-    close(mReadFd);
+    // The reader sees the end of the pipe and stops.
     close(mWriteFd);
+    if (mReader.joinable()) {
+        mReader.join();
+    }
+    close(mReadFd);
+    mDelivery->onSignal = nullptr;
 }
 
-bool TerminationSignals::OnReadable()
+void TerminationSignals::ReadRequests(EventLoop& loop, const Handler& onArrival)
 {
-    unsigned char signals[16];
-    const ssize_t count = read(mReadFd, signals, sizeof signals);
-    for (ssize_t index = 0; index < count; ++index) {
-        if (mOnSignal) {
-            mOnSignal(signals[index]);
+    for (;;) {
+        unsigned char signals[16];
+        const ssize_t count = read(mReadFd, signals, sizeof signals);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return;
+        }
+        for (ssize_t index = 0; index < count; ++index) {
+            const int signal = signals[index];
+            if (onArrival) {
+                onArrival(signal);
+            }
+            loop.Post([delivery = mDelivery, signal] {
+                if (delivery->onSignal) {
+                    delivery->onSignal(signal);
+                }
+            });
         }
     }
-    return count > 0;
 }
 
 } // namespace svp

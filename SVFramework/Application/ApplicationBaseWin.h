@@ -17,6 +17,7 @@
 #include "Notification/NotificationNames.h"
 #include "ResultCodes.h"
 #include "System/IniFileManager.h"
+#include "Threads/TerminationGate.h"
 #include "TypeNames.h"
 #include "Windows/CursorNames.h"
 #include "Windows/WindowOSServices.h"
@@ -187,6 +188,11 @@ public:
     int32_t ShowMessageBox(const WideString& text, const WideString& caption,
                            uint32_t type) override
     {
+        // Once the program is ending (a logout), a box would only flash: it answers as if nobody
+        // chose.
+        if (GetTerminationGate().IsSignaled()) {
+            return svp::DefaultMessageBoxAnswer(type);
+        }
         svp::HWND owner = nullptr;
         if (mMainNativeWindow != nullptr) {
             RCPtr<IRootWindow> ownerWindow = GetActiveRootWindow();

@@ -16,6 +16,7 @@
 #include "ObjectBase/Exception.h"
 #include "ObjectBase/RCPtr.h"
 #include "TerminationSignals.h"
+#include "Threads/TerminationGate.h"
 #include "TypeNames.h"
 #include "Utilities/Graphics/Bitmap.h"
 #include "Utilities/Storage/StringTable.h"
@@ -74,7 +75,8 @@ public:
             return result;
         }
         mTerminationSignals = svp::TerminationSignals::Catch(
-            mWindowContext->GetLoop(), [this](int /*signal*/) { OnTerminationSignal(); });
+            mWindowContext->GetLoop(), [this](int /*signal*/) { OnTerminationSignal(); },
+            [](int /*signal*/) { GetTerminationGate().Set(); });
         SetLocaleId(localeId == -1 ? static_cast<int32_t>(svp::GetUserDefaultLcid() & 0xFFFF)
                                    : localeId);
         if (!InitApplication()) {
@@ -176,15 +178,22 @@ public:
     virtual int ExitInstance() { return 1; }
 
     // SIGTERM, SIGINT or SIGHUP: the program ends as its close box ends it, the settings written
-    // and the devices closed. Before the application runs, the loop that meets the request ends
-    // and the program ends as soon as its main loop starts.
+    // and the devices closed, whatever is open. The exit request alone would wait while a command
+    // runs a chooser or a box (a notification is not delivered while another is), so the quit
+    // request ends every loop that runs: the chooser's (the chooser with it), a box's (answered as
+    // if nobody chose), then the main loop, after which the shutdown closes the main window. Before
+    // the application runs, the loop that meets the request ends and the program ends as soon as
+    // its main loop starts.
     virtual void OnTerminationSignal()
     {
+        if (mTerminating) {
+            return;
+        }
+        mTerminating = true;
         if (T* application = mApplication.Get()) {
             if (!application->IsExitRequested()) {
                 application->PostExitRequest();
             }
-            return;
         }
         mWindowContext->GetLoop().PostQuit(0);
     }
@@ -280,6 +289,7 @@ private:
     int32_t mLocaleId = -1;
     RCPtr<T> mApplication;
     std::string mCommandLine;
+    bool mTerminating = false;
     std::unique_ptr<OSWindowContext> mWindowContext;
     // Watched by the context's loop: goes before it.
     std::unique_ptr<svp::TerminationSignals> mTerminationSignals;

@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +149,46 @@ TEST_F(FileDialogsTest, WithoutAnyChooserTheAnswerIsEFail)
 {
     std::vector<std::string> paths;
     EXPECT_EQ(Run({}, paths), E_FAIL);
+}
+
+// The program ends while the chooser is open: the loop meets a quit request once the chooser
+// waits. The chooser is ended and reaped, also one that does not end when asked.
+TEST_F(FileDialogsTest, AQuitRequestEndsAndReapsTheChooserEvenOneThatIgnoresTerm)
+{
+    const std::string fifo = mFolder.Path() + "/waiting";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int waiting = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(waiting, 0);
+    for (const bool ignoresTerm : {false, true}) {
+        const std::string script = mFolder.Path() + "/zenity";
+        std::ofstream(script) << "#!/bin/sh\n"
+                              << (ignoresTerm ? "trap '' TERM\n" : "") << "echo $$ > '" << fifo
+                              << "'\nexec sleep infinity\n";
+        chmod(script.c_str(), 0755);
+        mEnvironment.Set("PATH", (mFolder.Path() + ":/usr/bin:/bin").c_str());
+
+        pid_t chooser = 0;
+        const uint32_t watch = mLoop.WatchDescriptor(waiting, [&] {
+            char text[32] = {};
+            if (read(waiting, text, sizeof text - 1) > 0 && chooser == 0) {
+                chooser = std::atoi(text);
+                mLoop.PostQuit(0);
+            }
+            return false;
+        });
+        std::vector<std::string> paths;
+        EXPECT_EQ(Run({}, paths), E_FAIL) << ignoresTerm;
+        mLoop.UnwatchDescriptor(watch);
+        // The quit request goes on to the loop outside the chooser's.
+        std::optional<int32_t> quit;
+        EXPECT_TRUE(mLoop.PumpOne(0, &quit));
+        EXPECT_EQ(quit, std::optional<int32_t>(0));
+        ASSERT_GT(chooser, 0) << ignoresTerm;
+        // Reaped: no process of that id is left, not even a zombie.
+        EXPECT_EQ(kill(chooser, 0), -1) << ignoresTerm;
+        EXPECT_EQ(errno, ESRCH) << ignoresTerm;
+    }
+    close(waiting);
 }
 
 } // namespace

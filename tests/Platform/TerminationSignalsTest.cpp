@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <pthread.h>
 #include <thread>
 #include <vector>
@@ -42,6 +44,38 @@ TEST(TerminationSignalsTest, EachSignalRunsTheHandlerOnTheLoopThreadAndTheLoopGo
     EXPECT_EQ(loop.Run(nullptr), std::optional<int32_t>(0));
     EXPECT_EQ(seen, (std::vector<int>{SIGTERM, SIGINT, SIGHUP}));
     EXPECT_TRUE(onLoopThread);
+}
+
+// A request reaches the program also while the loop's thread is held in a wait (a get waiting
+// for the keyboard's reply): the arrival hook runs at once on a thread of its own, and the
+// handler later on the loop's thread.
+TEST(TerminationSignalsTest, TheArrivalHookRunsWhileTheLoopThreadIsHeld)
+{
+    svp::EventLoop loop;
+    std::promise<int> arrived;
+    std::thread::id arrivalThread;
+    int handled = 0;
+    auto signals = svp::TerminationSignals::Catch(
+        loop,
+        [&](int signal) {
+            handled = signal;
+            loop.PostQuit(0);
+        },
+        [&](int signal) {
+            arrivalThread = std::this_thread::get_id();
+            arrived.set_value(signal);
+        });
+    ASSERT_NE(signals, nullptr);
+
+    ASSERT_EQ(raise(SIGHUP), 0);
+    // The loop does not run while this thread waits.
+    std::future<int> arrival = arrived.get_future();
+    ASSERT_EQ(arrival.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(arrival.get(), SIGHUP);
+    EXPECT_NE(arrivalThread, std::this_thread::get_id());
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(loop.Run(nullptr), std::optional<int32_t>(0));
+    EXPECT_EQ(handled, SIGHUP);
 }
 
 TEST(TerminationSignalsTest, OneCatcherAtATimeAndTheDefaultActionsComeBackAfterIt)

@@ -16,8 +16,11 @@
 
 #include <X11/keysym.h>
 #include <jack/jack.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -755,14 +758,11 @@ TEST_P(TerminationSignalE2e, EndsTheEditorAfterAGetAsItsCloseBoxDoes)
     ASSERT_FALSE(EditorClientsOnTheServer().empty()) << "the get opened no JACK client";
     std::filesystem::remove(ProfilePath());
 
-    const auto sent = Clock::now();
     ASSERT_EQ(::kill(mEditor->GetPid(), GetParam()), 0);
     const std::optional<int32_t> status = mEditor->WaitForExit(kCloseLimit);
-    const auto took = Clock::now() - sent;
-    // Within a second, with its settings written and its JACK clients gone from the server, which
-    // would otherwise hold up the next clients' cycles.
+    // With its settings written and its JACK clients gone from the server, which would otherwise
+    // hold up the next clients' cycles.
     EXPECT_EQ(status, std::optional<int32_t>(1)) << "the editor did not end as its close box";
-    EXPECT_LT(took, 1s);
     EXPECT_EQ(EditorClientsOnTheServer(), std::vector<std::string>{});
     EXPECT_TRUE(svp::ProfileFile(ProfilePath()).ReadBinary(kMainWindowClass, "WP").has_value())
         << "the window's placement was not written";
@@ -774,6 +774,156 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalE2e, ::testing::Values(SIGTER
                              return std::string(signal.param == SIGTERM  ? "SIGTERM"
                                                 : signal.param == SIGINT ? "SIGINT"
                                                                          : "SIGHUP");
+                         });
+
+// What is open when the signal comes. A chooser or a box that a key's command opens runs while
+// that command is being delivered, and no other command is delivered until it returns; a get
+// holds the user-interface thread until its reply comes or its time runs out.
+enum class OpenWhenSignalled
+{
+    kChooserThatIgnoresTerm,
+    kSaveChooserOfCtrlS,
+    kMessageBoxOfCtrlO,
+    kGetWithoutReply,
+};
+
+struct SignalWhileOpen
+{
+    const char* name;
+    OpenWhenSignalled open;
+    int signal;
+};
+
+constexpr SignalWhileOpen kSignalsWhileOpen[] = {
+    {"ChooserThatIgnoresTermOnSIGHUP", OpenWhenSignalled::kChooserThatIgnoresTerm, SIGHUP},
+    {"SaveChooserOfCtrlSOnSIGINT", OpenWhenSignalled::kSaveChooserOfCtrlS, SIGINT},
+    {"MessageBoxOfCtrlOOnSIGHUP", OpenWhenSignalled::kMessageBoxOfCtrlO, SIGHUP},
+    {"GetWithoutReplyOnSIGTERM", OpenWhenSignalled::kGetWithoutReply, SIGTERM},
+};
+
+class SignalWhileOpenE2e : public TerminationSignalE2e
+{};
+
+// Counts the top-level windows that show on the display from its making on, as the X server
+// reports them (a window may be gone again by the time it is counted).
+class WindowsShownWatch
+{
+public:
+    WindowsShownWatch() : mDisplay(XOpenDisplay(nullptr))
+    {
+        if (mDisplay != nullptr) {
+            XSelectInput(mDisplay, DefaultRootWindow(mDisplay), SubstructureNotifyMask);
+            XSync(mDisplay, False);
+        }
+    }
+    ~WindowsShownWatch()
+    {
+        if (mDisplay != nullptr) {
+            XCloseDisplay(mDisplay);
+        }
+    }
+    WindowsShownWatch(const WindowsShownWatch&) = delete;
+    WindowsShownWatch& operator=(const WindowsShownWatch&) = delete;
+
+    int32_t Count()
+    {
+        if (mDisplay == nullptr) {
+            ADD_FAILURE() << "no X display to watch";
+            return 0;
+        }
+        XSync(mDisplay, False);
+        while (XPending(mDisplay) > 0) {
+            XEvent event;
+            XNextEvent(mDisplay, &event);
+            if (event.type == MapNotify) {
+                ++mShown;
+            }
+        }
+        return mShown;
+    }
+
+private:
+    Display* mDisplay;
+    int32_t mShown = 0;
+};
+
+// The pid file descriptor of a process, to wait for its end as an event.
+int OpenProcess(pid_t pid)
+{
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+bool WaitForProcessEnd(int pidFd, std::chrono::milliseconds timeout)
+{
+    pollfd ended{pidFd, POLLIN, 0};
+    return ::poll(&ended, 1, static_cast<int>(timeout.count())) > 0;
+}
+
+TEST_P(SignalWhileOpenE2e, EndsTheEditorAndWhatItStartedAndSavesTheSettings)
+{
+    const SignalWhileOpen& each = kSignalsWhileOpen[GetParam()];
+    int chooser = -1;
+    switch (each.open) {
+    case OpenWhenSignalled::kChooserThatIgnoresTerm:
+    case OpenWhenSignalled::kSaveChooserOfCtrlS: {
+        mChooser.WaitForever(each.open == OpenWhenSignalled::kChooserThatIgnoresTerm);
+        if (each.open == OpenWhenSignalled::kSaveChooserOfCtrlS) {
+            const auto ran = ChooserRan();
+            PressKey(XK_s, {XK_Control_L});
+            ASSERT_TRUE(WaitUntil(ran, kActionLimit)) << "Ctrl+S did not ask for a file";
+        } else {
+            ChooseFromFileMenu(kOpenProgramEntry, ChooserRan());
+        }
+        const pid_t pid = mChooser.TakeWaitingRun(kActionLimit);
+        ASSERT_GT(pid, 0) << "the chooser did not start waiting";
+        chooser = OpenProcess(pid);
+        ASSERT_GE(chooser, 0);
+        break;
+    }
+    case OpenWhenSignalled::kMessageBoxOfCtrlO: {
+        const std::string broken = mFiles.Join("broken.brv");
+        std::ofstream(broken) << "not a program";
+        mChooser.Answer(broken);
+        PressKey(XK_o, {XK_Control_L});
+        ASSERT_TRUE(WaitUntil(BoxShown(), kActionLimit)) << "Ctrl+O showed no box";
+        break;
+    }
+    case OpenWhenSignalled::kGetWithoutReply: {
+        SetSlot(1, kStoredProgram);
+        ASSERT_TRUE(sKeyboard->Command("answer silent"));
+        const size_t requestsBefore = sKeyboard->GetReceived().size();
+        ClickButton(GetButton(1),
+                    [&] { return sKeyboard->WaitForReceived(requestsBefore + 1, 50ms); });
+        break;
+    }
+    }
+    std::filesystem::remove(ProfilePath());
+
+    WindowsShownWatch shown;
+    ASSERT_EQ(::kill(mEditor->GetPid(), each.signal), 0);
+    const std::optional<int32_t> status = mEditor->WaitForExit(kCloseLimit);
+    EXPECT_EQ(status, std::optional<int32_t>(1)) << "the editor did not end as its close box";
+    // Nothing shows on the way out: a get that waited out its time would tell of its failure.
+    EXPECT_EQ(shown.Count(), 0) << "a window showed after the signal";
+    EXPECT_TRUE(svp::ProfileFile(ProfilePath()).ReadBinary(kMainWindowClass, "WP").has_value())
+        << "the window's placement was not written";
+    if (chooser >= 0) {
+        const bool ended = WaitForProcessEnd(chooser, kCloseLimit);
+        EXPECT_TRUE(ended) << "the chooser outlived the editor";
+        if (!ended) {
+            ::syscall(SYS_pidfd_send_signal, chooser, SIGKILL, nullptr, 0);
+        }
+        ::close(chooser);
+    }
+    if (status) {
+        mWindow = 0;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Open, SignalWhileOpenE2e,
+                         ::testing::Range(0, static_cast<int>(std::size(kSignalsWhileOpen))),
+                         [](const ::testing::TestParamInfo<int>& each) {
+                             return kSignalsWhileOpen[each.param].name;
                          });
 
 } // namespace

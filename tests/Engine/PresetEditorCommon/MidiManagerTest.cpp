@@ -9,6 +9,7 @@
 #include "ResultCodes.h"
 #include "RootModuleEngine.h"
 #include "TempFolder.h"
+#include "Threads/TerminationGate.h"
 #include "Utilities/Storage/Array.h"
 #include "Utilities/Storage/SimpleFixedArray.h"
 
@@ -263,6 +264,21 @@ TEST_F(MidiManagerTest, AReplyTheEngineRefusesIsNoSuccess)
     // All four were offered, and the get did not wait for its time-out.
     EXPECT_EQ(4u, engine->SetCalls().size());
     EXPECT_LT(Clock::now() - started, 30s);
+}
+
+// A logout while the keyboard says nothing: the get ends as one without a reply as soon as the
+// program is asked to end, not when its time runs out.
+TEST_F(MidiManagerTest, ARequestToEndTheProgramEndsAGetWithoutReplyAtOnce)
+{
+    keyboard->SetAnswer(AnswerOf(KeyboardSimulator::Answer::Mode::Silent));
+    keyboard->SetReceivedHook([](const Bytes&) { SV::GetTerminationGate().Set(); });
+    manager->SetReplyTimeout(60000);
+    const auto started = Clock::now();
+    EXPECT_EQ(-3, manager->GetPresetFromMidiDevice(1));
+    EXPECT_LT(Clock::now() - started, 30s);
+    SV::GetTerminationGate().Reset();
+    EXPECT_EQ(std::vector<Bytes>{Request(1)}, keyboard->GetReceived());
+    EXPECT_TRUE(engine->SetCalls().empty());
 }
 
 TEST_F(MidiManagerTest, AReplyIsIgnoredWhenTheValueSizesAddUpToMoreThanFourteenBytes)
