@@ -111,6 +111,8 @@ TEST(MainWindowX11, ADamagedPlacementIsIgnoredAndTheWindowIsSavedAfterALoopFailu
 
 // A display without GL: the OpenGL back end cannot choose a pixel format for the main window. The
 // user is told so in their language, in the program's own box, before the window is given up.
+// The GL connection is the process's, made on first use: like every test, this one runs in a
+// process of its own, whose first display is the one without GL.
 TEST(MainWindowX11, WithoutGLTheOpenGLMainWindowShowsTheFrameworkTablesBoxThenFails)
 {
     svtest::PrivateXServer server({"-extension", "GLX"});
