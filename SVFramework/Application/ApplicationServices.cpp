@@ -1,6 +1,7 @@
 #include "Application/ApplicationServices.h"
 
 #include "ExecutablePath.h"
+#include "FileSystem.h"
 #include "ObjectBase/Exception.h"
 #include "ObjectBase/ExceptionText.h"
 #include "SpecialFolders.h"
@@ -29,8 +30,10 @@ WideString CompanyProductFolder(const std::string& base, const WideString& compa
     }
     const WideString company = JoinPath(Wide(base), SanitizeFileName(companyName));
     const WideString product = JoinPath(company, SanitizeFileName(productName));
-    if (create) {
-        // Whether they could be made is found out when a file is written there.
+    // Only the two sub-folders are made, never the folder they go in: the system's folder is
+    // the system's. Whether they could be made is found out when a file is written there, so a
+    // system folder that only its administrator may write is answered all the same.
+    if (create && svp::GetPathKind(base) == svp::PathKind::kDirectory) {
         (void)EnsureFolder(company);
         (void)EnsureFolder(product);
     }
@@ -50,7 +53,7 @@ WideString GetApplicationFolder(int32_t folderId, const WideString& companyName,
     case 2:
         return CompanyProductFolder(
             svp::GetSpecialFolder(svp::SpecialFolder::kCommonApplicationData, false), companyName,
-            productName, false);
+            productName, true);
     case 3:
         return CompanyProductFolder(
             svp::GetSpecialFolder(svp::SpecialFolder::kLocalApplicationData, true), companyName,

@@ -10,6 +10,7 @@
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/Exception.h"
 #include "Renderer/FontRenderer/FontFileInfo.h"
+#include "Renderer/OpenGL/GLErrorBox.h"
 #include "Renderer/Renderer.h"
 #include "ResultCodes.h"
 #include "System/GlobalHotKeyManager.h"
@@ -62,6 +63,24 @@ LFrameworkApp::LFrameworkApp(const RCPtr<LControlFactory>& factory,
     if (mControlFactory) {
         mAppStrings = mControlFactory->GetApplicationStringTable();
     }
+    // The OpenGL back end's set-up boxes speak the user's language and look like every other
+    // box of the program.
+    SetGLErrorServices(
+        [](const char* key) {
+            WideString text;
+            if (CurrentApplication != nullptr) {
+                if (const ConstRCPtr<LStringTable>& table =
+                        CurrentApplication->GetFrameworkStringTable()) {
+                    (void)table->GetString(WideString(key), text);
+                }
+            }
+            return text;
+        },
+        [](const WideString& caption, const WideString& text, uint32_t style) {
+            if (CurrentApplication != nullptr) {
+                (void)CurrentApplication->ShowMessageBox(text, caption, style);
+            }
+        });
     LFont::SetMeasurementRendererSource([] {
         return CurrentApplication != nullptr ? CurrentApplication->GetMeasurementRenderer()
                                              : RCPtr<LMeasurementRenderer>();
@@ -89,6 +108,7 @@ LFrameworkApp::~LFrameworkApp()
     SetNotificationRecycling(false);
     LFont::SetMeasurementRendererSource(nullptr);
     LFontFileInfo::SetDefaultFontSource(nullptr);
+    SetGLErrorServices(nullptr, nullptr);
     if (GetControlApplication() == &mControlServices) {
         SetControlApplication(nullptr);
     }

@@ -87,7 +87,14 @@ int32_t CreateMainNativeWindow(LFrameworkApp& application, int32_t rendererType,
     // One picture serves as the window's small and big icon.
     context->GetWindows().SetWindowIcon(window->GetWindowHandle(),
                                         application.GetApplicationIcon());
-    const int32_t result = window->InitRootWindow(rendererType);
+    int32_t result = E_FAIL;
+    try {
+        result = window->InitRootWindow(rendererType);
+    } catch (...) {
+        // A renderer that cannot draw in the window, after its box, leaves no window behind.
+        window->Close();
+        throw;
+    }
     mainWindow = window->GetWindowHandle();
     RestoreMainWindowPlacement(mainWindow);
     return result;

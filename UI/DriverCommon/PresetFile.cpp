@@ -3,8 +3,6 @@
 #include "ResultCodes.h"
 #include "Utilities/Storage/Variant.h"
 
-#include <array>
-
 namespace SV {
 namespace {
 
@@ -78,7 +76,6 @@ int32_t PresetFile::Decode(std::span<const uint8_t> bytes, Array<ParamValue>& va
     }
 
     Array<ParamValue> found;
-    std::array<bool, kValueCount> seen{};
     size_t offset = kHeaderSize;
     while (offset < bytes.size()) {
         const size_t left = bytes.size() - offset;
@@ -101,10 +98,14 @@ int32_t PresetFile::Decode(std::span<const uint8_t> bytes, Array<ParamValue>& va
                                  length - kRecordHeadSize) != 0) {
             return kCorrupt;
         }
-        if (!IsProgramValue(id, value) || seen[static_cast<size_t>(id)]) {
+        // The program's own values must each fit their module, or none is taken. A record of
+        // another id, written by a later version or another tool, goes to the engine like any
+        // other, which refuses what it does not know; a repeated id simply ends with its last
+        // value, as the records are applied in file order.
+        const bool isProgramId = id >= 0 && id < kValueCount;
+        if (isProgramId && !IsProgramValue(id, value)) {
             return kCorrupt;
         }
-        seen[static_cast<size_t>(id)] = true;
         found.Add(ParamValue(id, Variant(), value));
         offset += length;
     }

@@ -48,8 +48,9 @@ public:
     // Checks the whole file before anything is taken from it. 0 with every record's value in
     // `values` (in file order, each with its id and an empty sub-part); otherwise the load
     // result, with `values` empty. The identity is checked before the version: a newer file of
-    // another device is the wrong device. Only the ids 0 to 3 are taken, once each, as byte blobs
-    // of their sizes; a file with only the header holds no values and loads.
+    // another device is the wrong device. A record of the ids 0 to 3 must hold a byte blob of its
+    // value's size; any other id is taken with whatever value it holds, and an id may repeat. A
+    // file with only the header holds no values and loads.
     [[nodiscard]] static int32_t Decode(std::span<const uint8_t> bytes, Array<ParamValue>& values);
 };
 

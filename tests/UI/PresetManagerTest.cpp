@@ -231,6 +231,18 @@ TEST_F(PresetManagerTest, FilesThatLoadApplyWhatTheyHold)
         {"surplus bytes after a Variant record",
          FileOf(Header(1), {{.id = 0, .payload = {0x03, 0x00}, .surplus = {0xAA, 0xBB}}}),
          {{0, {0x03, 0x00}}}},
+        // Records the editor does not know are the engine's to take or refuse.
+        {"parameter id 7 between the program's records",
+         FileOf(Header(1), {{.id = 1, .payload = {0x02}},
+                            {.id = 7, .payload = {0x11, 0x22, 0x33}},
+                            {.id = 3, .payload = {0x0E}}}),
+         {{1, {0x02}}, {7, {0x11, 0x22, 0x33}}, {3, {0x0E}}}},
+        {"parameter id -1, holding no byte blob",
+         FileOf(Header(1), {{.id = 0xFFFFFFFF, .payload = {5, 0, 0, 0}, .type = 7}}),
+         {{-1, {5, 0, 0, 0}}}},
+        {"one id twice: both go in order, the later stays",
+         FileOf(Header(1), {{.id = 1, .payload = {0x02}}, {.id = 1, .payload = {0x06}}}),
+         {{1, {0x02}}, {1, {0x06}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -240,6 +252,13 @@ TEST_F(PresetManagerTest, FilesThatLoadApplyWhatTheyHold)
         EXPECT_EQ(Load(c.file), 0);
         EXPECT_EQ(engine->SetCalls(), c.applied);
     }
+    EXPECT_EQ(engine->Values()[1], Bytes{0x06});
+
+    // What the engine refuses is skipped: the load goes on and still succeeds.
+    engine->Refuse(true);
+    EXPECT_EQ(Load(FileOf(Header(1), {{.id = 7}, {.id = 1, .payload = {0x03}}})), 0);
+    EXPECT_EQ(engine->SetCalls(), (std::vector<ValueStoreEngine::SetCall>{
+                                      {1, {0x02}}, {1, {0x06}}, {7, {0x04}}, {1, {0x03}}}));
 }
 
 TEST_F(PresetManagerTest, ABadFileIsRefusedWholeWithItsResultAndItsMessage)
@@ -289,17 +308,14 @@ TEST_F(PresetManagerTest, ABadFileIsRefusedWholeWithItsResultAndItsMessage)
          &LPresetManager::ShowLoadCorruptMessage, kOlderText},
         {"Variant larger than its record", FileOf(Header(1), {{.variantSize = 14}}), -3,
          &LPresetManager::ShowLoadCorruptMessage, kOlderText},
-        {"parameter id 7", FileOf(Header(1), {{.id = 7}}), -3,
-         &LPresetManager::ShowLoadCorruptMessage, kOlderText},
-        {"parameter id -1", FileOf(Header(1), {{.id = 0xFFFFFFFF}}), -3,
-         &LPresetManager::ShowLoadCorruptMessage, kOlderText},
         {"a byte that is no byte blob", FileOf(Header(1), {{.type = 3}}), -3,
          &LPresetManager::ShowLoadCorruptMessage, kOlderText},
         {"a blob of another size than its module's", FileOf(Header(1), {{.payload = {4, 0}}}), -3,
          &LPresetManager::ShowLoadCorruptMessage, kOlderText},
-        {"one id twice", FileOf(Header(1), {octave, octave}), -3,
-         &LPresetManager::ShowLoadCorruptMessage, kOlderText},
         {"a good record before a bad one", FileOf(Header(1), {channel, {.reserved = 9}}), -3,
+         &LPresetManager::ShowLoadCorruptMessage, kOlderText},
+        {"an unknown record before a program value that does not fit",
+         FileOf(Header(1), {{.id = 7}, {.id = 2, .payload = {1, 2}}}), -3,
          &LPresetManager::ShowLoadCorruptMessage, kOlderText},
         {"larger than any program file", FileOf(Header(1), {octave}, Bytes(70000, 0)), -3,
          &LPresetManager::ShowLoadCorruptMessage, kOlderText},

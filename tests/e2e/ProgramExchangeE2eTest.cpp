@@ -135,6 +135,18 @@ void AppendWord(Bytes& bytes, uint32_t word)
 // The program file of a program: the header (version 1, the keyboard's identity 0, 0) and one
 // record a value, each its length, a reserved word, the parameter id and the value as a byte
 // blob Variant (size, format 1, type 14, bytes).
+void AppendRecord(Bytes& file, uint32_t id, const Bytes& value)
+{
+    const auto size = static_cast<uint32_t>(value.size());
+    AppendWord(file, size + 24);
+    AppendWord(file, 0);
+    AppendWord(file, id);
+    AppendWord(file, size + 12);
+    AppendWord(file, 1);
+    AppendWord(file, 14);
+    file.insert(file.end(), value.begin(), value.end());
+}
+
 Bytes ProgramFile(const Bytes& program)
 {
     static constexpr size_t kValueSizes[] = {2, 1, 10, 1};
@@ -144,16 +156,9 @@ Bytes ProgramFile(const Bytes& program)
     AppendWord(file, 0);
     size_t offset = 0;
     for (uint32_t id = 0; id < 4; ++id) {
-        const auto size = static_cast<uint32_t>(kValueSizes[id]);
-        AppendWord(file, size + 24);
-        AppendWord(file, 0);
-        AppendWord(file, id);
-        AppendWord(file, size + 12);
-        AppendWord(file, 1);
-        AppendWord(file, 14);
-        file.insert(file.end(), program.begin() + static_cast<ptrdiff_t>(offset),
-                    program.begin() + static_cast<ptrdiff_t>(offset + size));
-        offset += size;
+        const auto start = program.begin() + static_cast<ptrdiff_t>(offset);
+        AppendRecord(file, id, Bytes(start, start + static_cast<ptrdiff_t>(kValueSizes[id])));
+        offset += kValueSizes[id];
     }
     return file;
 }
@@ -523,6 +528,39 @@ TEST_F(ProgramExchangeE2e, OpensAProgramFileAndSendsItToProgramThree)
     const auto runs = mChooser.GetRuns();
     ASSERT_EQ(runs.size(), 1u) << "the successful load showed a box or asked again";
     EXPECT_FALSE(Contains(runs[0], "--save"));
+}
+
+// A file written by a later version or another tool may hold records this editor does not know,
+// or a value twice: it opens all the same, and a repeated value ends with its last record.
+TEST_F(ProgramExchangeE2e, OpensProgramFilesWithAnUnknownRecordOrAValueTwice)
+{
+    Bytes withUnknown = ProgramFile(kFileProgram);
+    AppendRecord(withUnknown, 7, {0x01, 0x02, 0x03});
+    Bytes octaveTwice = ProgramFile(kStoredProgram);
+    AppendRecord(octaveTwice, 1, {0x02}); // octave -2
+    Bytes storedOctaveDown = kStoredProgram;
+    storedOctaveDown[2] = 0x02;
+    const struct
+    {
+        const char* name;
+        Bytes file;
+        const Bytes& program;
+    } cases[] = {
+        {"unknown record.brv", withUnknown, kFileProgram},
+        {"octave twice.brv", octaveTwice, storedOctaveDown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mFiles.WriteFile(c.name, Text(c.file));
+        mChooser.Answer(mFiles.Join(c.name));
+        const auto octaveBefore = WaitForSteady(kOctaveTransposePanel);
+        ChooseFromFileMenu(kOpenProgramEntry, ChooserRan());
+        EXPECT_TRUE(WaitForChange(kOctaveTransposePanel, octaveBefore));
+        const size_t receivedBefore = sKeyboard->GetReceived().size();
+        ChooseFromFileMenu(kSendProgramEntry, 3, BoxShown());
+        EXPECT_EQ(CloseMessageBox(), kSendSucceeded) << "the file was refused";
+        EXPECT_EQ(svtest::ToHex(ShowSlotOnceSent(3, receivedBefore)), svtest::ToHex(c.program));
+    }
 }
 
 TEST_F(ProgramExchangeE2e, ChangesTheChannelWithKeysAloneAndSendsItToRam)

@@ -1,6 +1,7 @@
 // Program files as the user opens them: any bytes are decoded as a whole file. A load gives one
-// of the load results; a file that loads holds only the program's values, each id once, and the
-// program they make (when whole) is written back to a file that loads to the same values.
+// of the load results; in a file that loads every value of the program's own ids fits its
+// module, and the program the last of each makes (when whole) is written back to a file that
+// loads to the same values. Records of other ids are passed on as they are.
 
 #include "DriverCommon/PresetFile.h"
 #include "FuzzCheck.h"
@@ -22,21 +23,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SV_FUZZ_CHECK(values.GetCount() == 0);
         return 0;
     }
-    SV_FUZZ_CHECK(values.GetCount() <= PresetFile::kValueCount);
     SV::Array<SV::ParamValue> program;
     program.SetCount(PresetFile::kValueCount);
     bool seen[PresetFile::kValueCount] = {};
     for (int32_t index = 0; index < values.GetCount(); ++index) {
         const SV::ParamValue& entry = *values.At(index);
         const int32_t id = entry.descriptor.id;
-        SV_FUZZ_CHECK(id >= 0 && id < PresetFile::kValueCount && !seen[id]);
+        if (id < 0 || id >= PresetFile::kValueCount) {
+            continue;
+        }
         seen[id] = true;
         SV_FUZZ_CHECK(entry.value.GetType() == SV::Variant::kBlob);
         SV_FUZZ_CHECK(entry.value.GetLength() == PresetFile::kValueSizes[id]);
         *program.At(id) = entry;
     }
-    if (values.GetCount() != PresetFile::kValueCount) {
-        return 0;
+    for (const bool found : seen) {
+        if (!found) {
+            return 0;
+        }
     }
     std::vector<uint8_t> written;
     SV_FUZZ_CHECK(PresetFile::Encode(program, written));

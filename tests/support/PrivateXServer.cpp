@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace svtest {
 
@@ -35,7 +36,8 @@ bool Answers(const std::string& name)
 
 } // namespace
 
-PrivateXServer::PrivateXServer()
+PrivateXServer::PrivateXServer(std::vector<std::string> extraArguments)
+    : mExtraArguments(std::move(extraArguments))
 {
     const std::optional<std::string> program = FindProgram("Xvfb");
     if (!program) {
@@ -67,6 +69,8 @@ bool PrivateXServer::StartOn(int number, const std::string& program)
     ChildProcess::Options options;
     options.arguments = {program,        name,        "-screen", "0",
                          "1280x1024x24", "-nolisten", "tcp",     "-noreset"};
+    options.arguments.insert(options.arguments.end(), mExtraArguments.begin(),
+                             mExtraArguments.end());
     options.errorFile = "/dev/null";
     options.ownProcessGroup = true;
     auto server = std::make_unique<ChildProcess>(options);

@@ -9,14 +9,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace svtest {
 
 class PrivateXServer
 {
 public:
-    // Starts the server and waits (at most 10 s) until clients can connect to it.
-    PrivateXServer();
+    // Starts the server and waits (at most 10 s) until clients can connect to it. The extra
+    // arguments go to Xvfb after the usual ones ("-extension GLX" gives a display without GL).
+    explicit PrivateXServer(std::vector<std::string> extraArguments = {});
     // Ends the server; DISPLAY is what it was before.
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
@@ -28,6 +30,8 @@ public:
 
 private:
     bool StartOn(int number, const std::string& program);
+
+    std::vector<std::string> mExtraArguments;
 
     std::unique_ptr<ChildProcess> mServer;
     ScopedEnvironment mEnvironment;

@@ -1,6 +1,7 @@
 // How the OpenGL back end reports a set-up failure: the texts come from the framework string
-// table and are shown in the application's message box. Until the application connects both,
-// the English texts are used and the box is written to standard error.
+// table and are shown in the application's message box, both of which the application connects
+// when it is made. Without an application no table is known, so every text is empty, and the
+// box can only be written to standard error.
 #pragma once
 
 #include "Utilities/Storage/StringT.h"
@@ -13,7 +14,7 @@ namespace SV {
 using GLTextLookup = WideString (*)(const char* key);
 using GLMessageBox = void (*)(const WideString& caption, const WideString& text, uint32_t style);
 
-// Null restores the built-in one.
+// Null restores the one used without an application.
 void SetGLErrorServices(GLTextLookup lookup, GLMessageBox messageBox);
 
 WideString GetGLErrorText(const char* key);

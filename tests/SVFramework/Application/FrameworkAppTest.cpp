@@ -364,6 +364,11 @@ TEST_F(FrameworkApp, Folders)
     EXPECT_EQ(N(mApp->GetFolder(1)), "::");
     EXPECT_EQ(N(mApp->GetFolder(2)), "/nonexistent/xdg/" + product);
     EXPECT_FALSE(std::filesystem::exists("/nonexistent/xdg"));
+    // Where the system's folder may be written, the company's and the product's folders are made.
+    home.MakeFolder("system");
+    environment.Set("XDG_CONFIG_DIRS", (home.Join("system") + ":/etc/xdg").c_str());
+    EXPECT_EQ(N(mApp->GetFolder(2)), home.Join("system/" + product));
+    EXPECT_TRUE(std::filesystem::is_directory(home.Join("system/" + product)));
     EXPECT_EQ(N(mApp->GetFolder(3)), home.Join("config/" + product));
     EXPECT_TRUE(std::filesystem::is_directory(home.Join("config/" + product)));
     EXPECT_EQ(N(mApp->GetFolder(4)), home.Path());

@@ -5,7 +5,9 @@
 #include "ControlBase/Control.h"
 #include "ControlBase/ControlFactory.h"
 #include "Controls/ControlTypes.h"
+#include "ExceptionText.h"
 #include "FakeDesktop.h"
+#include "PrivateXServer.h"
 #include "ProfileFile.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
@@ -104,6 +106,52 @@ TEST(MainWindowX11, ADamagedPlacementIsIgnoredAndTheWindowIsSavedAfterALoopFailu
     EXPECT_EQ(saved->top, 30);
     EXPECT_EQ(saved->right, 320);
     EXPECT_EQ(saved->bottom, 230);
+    app = nullptr;
+}
+
+// A display without GL: the OpenGL back end cannot choose a pixel format for the main window. The
+// user is told so in their language, in the program's own box, before the window is given up.
+// The GL connection is the process's, made on first use: like every test, this one runs in a
+// process of its own, whose first display is the one without GL.
+TEST(MainWindowX11, WithoutGLTheOpenGLMainWindowShowsTheFrameworkTablesBoxThenFails)
+{
+    svtest::PrivateXServer server({"-extension", "GLX"});
+    if (!server.IsRunning()) {
+        GTEST_SKIP() << server.GetProblem();
+    }
+    svtest::TempFolder folder;
+    svtest::ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", folder.Path().c_str());
+    auto context = SV::OSWindowContext::Open([](int32_t) { return false; });
+    ASSERT_TRUE(context);
+    svtest::FakeDesktop desktop;
+    folder.WriteFile("Skins.xml", kSkin);
+    SV::RCPtr<SV::LControlFactory> factory(new SV::LControlFactory(u"PresetEditor"));
+    // The program's framework strings for a German user, beside an application table that has
+    // German too (the program's own has English only, which makes every table English).
+    folder.WriteFile("StringTables.xml", R"(<R><Application Name="PresetEditor">
+        <StringTable ID="|PresetEditor"><String ID="A"><Locale LCID="0x0007">Anwendung</Locale>
+        </String></StringTable></Application></R>)");
+    constexpr int32_t kGerman = 0x0407;
+    ASSERT_EQ(factory->LoadStringTables(SV::WideString(folder.Join("StringTables.xml").c_str()),
+                                        u"::FRAMEWORK_STRINGS", kGerman),
+              0);
+    ASSERT_EQ(factory->LoadSkins(SV::WideString(folder.Join("Skins.xml").c_str())), 0);
+    ASSERT_EQ(factory->SetCurrentSkinIndex(0), 0);
+    SV::RCPtr<WindowedTestApp> app(
+        new WindowedTestApp(factory, factory->GetFrameworkStringTable()));
+
+    EXPECT_EQ(svtest::ExceptionTextOf<SV::Exception<std::runtime_error>>(
+                  [&] { (void)app->CreateMainWindow(0); }),
+              "Runtime Error : SV::LGLRenderer::LGLRenderer : Renderer\\OpenGL\\GLRenderer : "
+              "Line 144");
+    ASSERT_EQ(desktop.messageBoxes.size(), 1u);
+    EXPECT_EQ(desktop.messageBoxes[0].caption, "OpenGL-Fehler");
+    EXPECT_EQ(desktop.messageBoxes[0].text,
+              "ChoosePixelFormat ist fehlgeschlagen.Das Problem lässt sich möglicherweise beheben, "
+              "indem Sie den neuesten Treiber vom Hersteller Ihrer Grafikkarte installieren.");
+    EXPECT_EQ(desktop.messageBoxes[0].style, 0x30u);
+    app->Shutdown();
     app = nullptr;
 }
 

@@ -177,6 +177,38 @@ TEST_F(FreetypeFontRendererTest, MeasuringAnEmptyTextGivesTheLineOfTheFont)
     EXPECT_EQ(mProcessor->lastFlags, 3);
 }
 
+// The application measures its fonts with a renderer of its own, whose line may be taller than
+// FreeType's: the glyph cache places glyphs by the font's line, so measuring takes it too.
+TEST_F(FreetypeFontRendererTest, MeasuringTakesTheLineTheApplicationMeasuredTheFontWith)
+{
+    class TallLine : public SV::LMeasurementRenderer
+    {
+    public:
+        int32_t GetFontMetrics(const SV::ConstRCPtr<SV::LFont>& /*font*/, int32_t& height,
+                               int32_t& ascent, int32_t& descent) override
+        {
+            height = 40;
+            ascent = -30;
+            descent = 10;
+            return S_OK;
+        }
+        SV::RectT<float> MeasureText(const SV::WideString& /*text*/,
+                                     const SV::ConstRCPtr<SV::LFont>& /*font*/) override
+        {
+            return {};
+        }
+    };
+    SV::LFont::SetMeasurementRendererSource(
+        [] { return SV::RCPtr<SV::LMeasurementRenderer>(new TallLine); });
+
+    for (const char16_t* text : {u"", u"xo"}) {
+        SCOPED_TRACE(SV::WideString(text).ToNarrow().GetText());
+        const SV::RectT<float> measured = mRenderer->MeasureText(text, Font(u"DejaVu Sans", 12.0f));
+        EXPECT_EQ(measured.y, -30.0f);
+        EXPECT_EQ(measured.height, 40.0f);
+    }
+}
+
 TEST_F(FreetypeFontRendererTest, AFontWhoseFileCannotOpenMeasuresAsNothing)
 {
     (void)mRenderer->MeasureText(u"Wide text", Font(u"DejaVu Sans", 12.0f));

@@ -52,6 +52,18 @@ void RecordBox(const SV::WideString& caption, const SV::WideString& text, uint32
     Boxes().push_back({caption.ToNarrow().GetText(), text.ToNarrow().GetText(), style});
 }
 
+// A framework string table without a caption: the boxes show their texts all the same, the
+// message directly followed by the driver advice.
+SV::WideString TableText(const char* key)
+{
+    const std::map<std::string, const char16_t*> texts = {
+        {"GL_ERROR_UPDATE_DRIVER", u" Update the driver."},
+        {"GL_ERROR_MESSAGE_SET_PIXEL_FORMAT", u"SetPixelFormat failed."},
+    };
+    const auto found = texts.find(key);
+    return found != texts.end() ? SV::WideString(found->second) : SV::WideString();
+}
+
 uint32_t gNow = 1000;
 uint32_t TestClock()
 {
@@ -64,7 +76,7 @@ protected:
     void SetUp() override
     {
         svp::SetGLWindowResolver(&ResolveTestWindow);
-        SV::SetGLErrorServices(nullptr, &RecordBox);
+        SV::SetGLErrorServices(&TableText, &RecordBox);
         SV::LGLRenderer::SetClock(&TestClock);
         Boxes().clear();
         gNow = 1000;
@@ -376,10 +388,8 @@ TEST_F(GLRendererX11Test, AWindowWithoutItsFormatShowsTheBoxAndThrows)
               "Renderer\\OpenGL\\GLRenderer : Line 334");
     EXPECT_TRUE(context) << "the new context stays in the out pointer";
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].caption, "OpenGL Error");
-    EXPECT_EQ(Boxes()[0].text,
-              "SetPixelFormat failed.Updating your video card driver, with the latest driver "
-              "from the manufacturer of your video card, may solve this issue.");
+    EXPECT_EQ(Boxes()[0].caption, "");
+    EXPECT_EQ(Boxes()[0].text, "SetPixelFormat failed. Update the driver.");
     EXPECT_EQ(Boxes()[0].style, 0x30u);
 }
 
