@@ -3,7 +3,7 @@
 // the values survive the program's end without a write or close call. The library serves one
 // caller at a time: a process-wide lock guards its table. A file that cannot be read whole is
 // never opened, so it is never written either: the caller works from its defaults, and standard
-// error says so once for each such file.
+// error says so once for each such file, as it does for a file that cannot be written.
 #include "IniFileManagerExports.h"
 #include "IniFileStore.h"
 
@@ -31,6 +31,7 @@ struct Registry
     std::map<int32_t, OpenFile> files;
     int32_t nextHandle = 1;
     std::set<std::string> reportedPaths;
+    std::set<std::string> reportedUnsaved;
 };
 
 Registry& GetRegistry()
@@ -91,9 +92,21 @@ int32_t ArrayCount(const IniFileStore& store, const char* key)
     return count;
 }
 
-int32_t SaveResult(const IniFileStore& store)
+// A settings file that cannot be written keeps what it held; the user hears of it once a run, as
+// the file is written again at every change.
+int32_t SaveResult(Registry& registry, const IniFileStore& store)
 {
-    return store.Save() ? kOk : kFailed;
+    const svp::WholeFileWriteResult result = store.Save();
+    if (result.Written()) {
+        return kOk;
+    }
+    if (registry.reportedUnsaved.insert(store.GetPath()).second) {
+        std::fprintf(stderr,
+                     "IniFileManager: the settings were not saved to \"%s\": %s; it keeps the "
+                     "settings it had.\n",
+                     store.GetPath().c_str(), svp::DescribeWholeFileWrite(result).c_str());
+    }
+    return kFailed;
 }
 
 } // namespace
@@ -136,7 +149,7 @@ __attribute__((visibility("default"))) int32_t WriteIniFile(int32_t handle)
     Registry& registry = GetRegistry();
     std::lock_guard guard(registry.lock);
     const IniFileStore* store = FindStore(registry, handle);
-    return store == nullptr ? kInvalidArgument : SaveResult(*store);
+    return store == nullptr ? kInvalidArgument : SaveResult(registry, *store);
 }
 
 __attribute__((visibility("default"))) int32_t CloseIniFile(int32_t handle, int32_t save)
@@ -147,7 +160,7 @@ __attribute__((visibility("default"))) int32_t CloseIniFile(int32_t handle, int3
     if (found == registry.files.end()) {
         return kInvalidArgument;
     }
-    const int32_t result = save != 0 ? SaveResult(*found->second.store) : kOk;
+    const int32_t result = save != 0 ? SaveResult(registry, *found->second.store) : kOk;
     if (--found->second.opens == 0) {
         registry.files.erase(found);
     }
@@ -201,7 +214,7 @@ __attribute__((visibility("default"))) int32_t SetIniValueInt(int32_t handle, co
     if (store == nullptr || key == nullptr || !store->Set(key, std::to_string(value))) {
         return kInvalidArgument;
     }
-    return SaveResult(*store);
+    return SaveResult(registry, *store);
 }
 
 __attribute__((visibility("default"))) int32_t GetIniValueStr(int32_t handle, const char* key,
@@ -232,7 +245,7 @@ __attribute__((visibility("default"))) int32_t SetIniValueStr(int32_t handle, co
     if (store == nullptr || key == nullptr || !store->Set(key, text != nullptr ? text : "")) {
         return kInvalidArgument;
     }
-    return SaveResult(*store);
+    return SaveResult(registry, *store);
 }
 
 __attribute__((visibility("default"))) int32_t GetKeyCount(int32_t handle, const char* key,
@@ -300,7 +313,7 @@ __attribute__((visibility("default"))) int32_t SetArrayCount(int32_t handle, con
     for (int32_t i = old; i < count; ++i) {
         store->Set(ItemKey(key, i), "");
     }
-    return SaveResult(*store);
+    return SaveResult(registry, *store);
 }
 
 __attribute__((visibility("default"))) int32_t GetArrayItemAt(int32_t handle, const char* key,
@@ -328,7 +341,7 @@ __attribute__((visibility("default"))) int32_t SetArrayItemAt(int32_t handle, co
         !store->Set(ItemKey(key, index), text != nullptr ? text : "")) {
         return kInvalidArgument;
     }
-    return SaveResult(*store);
+    return SaveResult(registry, *store);
 }
 
 __attribute__((visibility("default"))) int32_t RemoveArrayItemAt(int32_t handle, const char* key,
@@ -348,7 +361,7 @@ __attribute__((visibility("default"))) int32_t RemoveArrayItemAt(int32_t handle,
         store->Set(ItemKey(key, i), *store->Find(ItemKey(key, i + 1)));
     }
     store->Erase(ItemKey(key, count - 1));
-    return SaveResult(*store);
+    return SaveResult(registry, *store);
 }
 
 } // extern "C"

@@ -1,12 +1,9 @@
 #include "IniFileStore.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 namespace {
@@ -136,13 +133,36 @@ void EndLine(std::string& bytes)
     }
 }
 
-std::string TemporaryName(const std::string& path)
+// Whether the name is one the library's earlier writer gave its temporary files, which a write
+// killed half-way left for good: the settings file's name, ".tmp-", hex digits, '-' and a count.
+bool IsEarlierTemporaryName(const std::string& name, const std::string& fileName)
 {
-    static std::atomic<uint32_t> counter{0};
-    std::random_device random;
-    std::ostringstream name;
-    name << path << ".tmp-" << std::hex << random() << '-' << counter++;
-    return name.str();
+    const std::string prefix = fileName + ".tmp-";
+    if (!name.starts_with(prefix)) {
+        return false;
+    }
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    const auto all = [](const std::string& text, const char* digits) {
+        return !text.empty() && text.find_first_not_of(digits) == std::string::npos;
+    };
+    return dash != std::string::npos && all(rest.substr(0, dash), "0123456789abcdef") &&
+           all(rest.substr(dash + 1), "0123456789");
+}
+
+void RemoveEarlierTemporaries(const std::string& path)
+{
+    const std::filesystem::path file(path);
+    const std::string fileName = file.filename().string();
+    std::error_code error;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (IsEarlierTemporaryName(entry->path().filename().string(), fileName) &&
+            entry->is_regular_file(error) && !entry->is_symlink(error)) {
+            std::filesystem::remove(entry->path(), error);
+        }
+    }
 }
 
 } // namespace
@@ -238,33 +258,17 @@ void IniFileStore::Parse(const std::string& text)
     }
 }
 
-bool IniFileStore::Save() const
+svp::WholeFileWriteResult IniFileStore::Save() const
 {
     std::string text;
     for (const Line& line : mLines) {
         text += line.bytes;
     }
-
-    const std::string temporary = TemporaryName(mPath);
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.flush();
-        if (!file) {
-            file.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
+    const svp::WholeFileWriteResult result = svp::ReplaceWholeFile(mPath, text.data(), text.size());
+    if (result.Written()) {
+        RemoveEarlierTemporaries(mPath);
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, mPath, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return result;
 }
 
 std::string IniFileStore::NormalizeKey(const std::string& key)

@@ -1,9 +1,12 @@
 // One settings file of the library: its values in memory, read from a plain INI file and written
-// back through a temporary file and a rename, so the settings file on disk is always either the
-// old one or the new one. The file is kept as its lines: a write changes only the lines of the
-// values that changed and keeps every other line, comments and damaged lines included, byte for
-// byte.
+// back as the program writes program files (svp::ReplaceWholeFile: a new file beside it that
+// reaches the disk before it is renamed over the old one, and the left-overs of killed writes
+// removed), so the settings file on disk is always either the old one or the new one. The file is
+// kept as its lines: a write changes only the lines of the values that changed and keeps every
+// other line, comments and damaged lines included, byte for byte.
 #pragma once
+
+#include "WholeFiles.h"
 
 #include <cstdint>
 #include <map>
@@ -29,9 +32,8 @@ public:
     // Reads the file when it exists. A line that does not parse is skipped and kept as it is.
     // On any result but kRead the store must not be written: the file was not read whole.
     LoadResult Load();
-    // Writes the file through a temporary file and a rename; false when that failed (the file on
-    // disk is then unchanged).
-    bool Save() const;
+    // Writes the file whole; on a failure the file on disk is unchanged, and the result says why.
+    [[nodiscard]] svp::WholeFileWriteResult Save() const;
 
     const std::string& GetPath() const { return mPath; }
 

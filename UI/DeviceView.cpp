@@ -279,10 +279,11 @@ int32_t LDeviceView::SaveProgramFile()
     if (chosen < 0) {
         return chosen;
     }
-    const int32_t result = mPresetManager ? mPresetManager->SavePresetFile(path) : E_FAIL;
+    svp::WholeFileWriteResult failure{svp::WholeFileWrite::kFailed, 0};
+    const int32_t result = mPresetManager ? mPresetManager->SavePresetFile(path, &failure) : E_FAIL;
     SaveProgramFolderSetting(GetDialogFolder());
     if (result < 0) {
-        LPresetManager::ShowSaveFailedMessage();
+        LPresetManager::ShowSaveFailedMessage(path, failure);
     }
     return result;
 }

@@ -24,8 +24,9 @@ public:
     // Empty when the file, the section or the entry is missing or the value is not hex.
     [[nodiscard]] std::optional<std::vector<uint8_t>> ReadBinary(const std::string& section,
                                                                  const std::string& entry) const;
-    // Replaces the entry (other lines are kept) through a temporary file renamed over the old
-    // one, so a crash never leaves half a profile. False when it could not be written.
+    // Replaces the entry (other lines are kept) as program files are replaced (ReplaceWholeFile),
+    // so a crash never leaves half a profile nor a file beside it for good. False when it could
+    // not be written: the file keeps what it held, and standard error says why, once a run.
     [[nodiscard]] bool WriteBinary(const std::string& section, const std::string& entry,
                                    std::span<const uint8_t> bytes) const;
 

@@ -22,16 +22,45 @@ enum class WholeFileRead
 [[nodiscard]] WholeFileRead ReadWholeFile(const std::string& path, size_t maxSize,
                                           std::vector<uint8_t>& bytes);
 
+// How a replacement went: kWritten, or why the target was left as it was.
+enum class WholeFileWrite
+{
+    kWritten,
+    kReadOnly,     // the file or its folder has no write permission bit, or the file system is
+                   // mounted read-only
+    kNoPermission, // the process may not write there
+    kNoSpace,      // the disk, or the user's quota, is full
+    kNameTooLong,  // a name of the path is longer than the file system takes
+    kNoFolder,     // the folder does not exist (any more), or a part of the path is no folder
+    kNotAFile,     // a folder, a FIFO, a device, or a symbolic link to nothing
+    kFailed,       // any other failure; `systemError` says which
+};
+
+struct WholeFileWriteResult
+{
+    WholeFileWrite outcome = WholeFileWrite::kWritten;
+    int32_t systemError = 0; // the errno of the step that failed; 0 when none failed
+
+    bool Written() const { return outcome == WholeFileWrite::kWritten; }
+};
+
 // Replaces what the file at the path holds by the bytes. A symbolic link is written through: its
 // target gets the bytes, and the link stays. The bytes go to a new file beside the target, reach
-// the disk, and only then is that file renamed over the target, which keeps its permission bits.
-// False, with the target untouched, when the target is no regular file, when it is read-only
-// (no write permission bit at all, or none that the process has), when it is a link to nothing,
-// or when any step fails.
-// The new file is named "." + the target's name + "." + 8 lower-case hex digits + ".saving", and
-// is locked while it is written. Such files of this process's user that nobody has locked are
-// left over from saves that were killed half-way: each replacement removes those of its target.
-// No other file is ever removed.
-[[nodiscard]] bool ReplaceWholeFile(const std::string& path, const void* bytes, size_t count);
+// the disk, and only then is that file renamed over the target, which keeps its permission bits;
+// the folder is synced after the rename. Anything else leaves the target untouched: a target that
+// is no regular file, a read-only file or folder (no write permission bit at all, or none that
+// the process has: refused even where root could write it, since its owner made it read-only),
+// a link to nothing, or any step that fails.
+// The new file has a short name of its own, "." + kReplacementPrefix + 8 lower-case hex digits +
+// ".saving", so that any name the file system takes can be replaced, and is locked while it is
+// written. Such files of this process's user that nobody has locked are left over from
+// replacements that were killed half-way: each replacement removes those in its folder. No other
+// file is ever removed.
+[[nodiscard]] WholeFileWriteResult ReplaceWholeFile(const std::string& path, const void* bytes,
+                                                    size_t count);
+inline constexpr const char* kReplacementPrefix = "sv-";
+
+// What a failed replacement's outcome means, in plain English, for standard error.
+[[nodiscard]] std::string DescribeWholeFileWrite(const WholeFileWriteResult& result);
 
 } // namespace svp

@@ -2,10 +2,15 @@
 
 #include "FileSystem.h"
 #include "SpecialFolders.h"
+#include "WholeFiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <mutex>
+#include <set>
 
 namespace svp {
 namespace {
@@ -78,6 +83,20 @@ std::optional<std::vector<uint8_t>> ParseHex(const std::string& text)
         bytes.push_back(static_cast<uint8_t>(high << 4 | low));
     }
     return bytes;
+}
+
+// The profile keeps what it held when it cannot be written; the user hears of it once a run.
+void ReportUnsaved(const std::string& path, const WholeFileWriteResult& result)
+{
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    const std::lock_guard guard(lock);
+    if (reported.insert(path).second) {
+        std::fprintf(stderr,
+                     "The settings were not saved to \"%s\": %s; it keeps the window placement "
+                     "it had.\n",
+                     path.c_str(), DescribeWholeFileWrite(result).c_str());
+    }
 }
 
 bool HaveFolder(const std::string& path)
@@ -154,18 +173,24 @@ bool ProfileFile::WriteBinary(const std::string& section, const std::string& ent
         }
     }
 
-    const std::string temporary = mPath + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (const std::string& line : lines) {
-            out << line << '\n';
-        }
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + '\n';
     }
-    return std::rename(temporary.c_str(), mPath.c_str()) == 0;
+    const WholeFileWriteResult replaced = ReplaceWholeFile(mPath, text.data(), text.size());
+    if (!replaced.Written()) {
+        ReportUnsaved(mPath, replaced);
+        return false;
+    }
+    // The temporary file of the earlier writer, which a write killed half-way left behind.
+    const std::string earlier = mPath + ".new";
+    struct stat status
+    {};
+    if (lstat(earlier.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_uid == geteuid()) {
+        unlink(earlier.c_str());
+    }
+    return true;
 }
 
 } // namespace svp

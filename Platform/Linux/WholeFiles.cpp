@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -108,9 +109,9 @@ std::string RandomDigits()
     return digits;
 }
 
-bool IsReplacementFileName(const std::string& name, const std::string& targetName)
+bool IsReplacementFileName(const std::string& name)
 {
-    const std::string prefix = "." + targetName + ".";
+    const std::string prefix = std::string(".") + kReplacementPrefix;
     const std::string suffix = kReplacementSuffix;
     if (name.size() != prefix.size() + kRandomDigits + suffix.size() ||
         name.compare(0, prefix.size(), prefix) != 0 ||
@@ -122,9 +123,9 @@ bool IsReplacementFileName(const std::string& name, const std::string& targetNam
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// Removes the new files that replacements of the target left when they were killed: files of
+// Removes the new files that replacements in the folder left when they were killed: files of
 // the replacement's name pattern, regular, of this user, and locked by no replacement at work.
-void RemoveLeftOvers(const std::string& folder, const std::string& targetName)
+void RemoveLeftOvers(const std::string& folder)
 {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
     if (!dir) {
@@ -136,7 +137,7 @@ void RemoveLeftOvers(const std::string& folder, const std::string& targetName)
             return;
         }
         const std::string name = entry->d_name;
-        if (!IsReplacementFileName(name, targetName)) {
+        if (!IsReplacementFileName(name)) {
             continue;
         }
         const Descriptor file(openat(dirfd(dir.get()), name.c_str(),
@@ -167,6 +168,51 @@ bool ResolveTarget(const std::string& path, std::string& target)
     }
     target = resolved.get();
     return true;
+}
+
+WholeFileWriteResult Failure(int error)
+{
+    switch (error) {
+    case EROFS:
+        return {WholeFileWrite::kReadOnly, error};
+    case EACCES:
+    case EPERM:
+        return {WholeFileWrite::kNoPermission, error};
+    case ENOSPC:
+    case EDQUOT:
+        return {WholeFileWrite::kNoSpace, error};
+    case ENAMETOOLONG:
+        return {WholeFileWrite::kNameTooLong, error};
+    case ENOENT:
+    case ENOTDIR:
+        return {WholeFileWrite::kNoFolder, error};
+    default:
+        return {WholeFileWrite::kFailed, error};
+    }
+}
+
+// A file or folder nobody may write is refused even where the process could write it anyway, as
+// root can: its owner made it read-only.
+WholeFileWriteResult RefuseReadOnly(const std::string& path, const struct stat& status)
+{
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return {WholeFileWrite::kReadOnly, EACCES};
+    }
+    if (access(path.c_str(), W_OK) != 0) {
+        return Failure(errno);
+    }
+    return {};
+}
+
+// Whether the path still names the open file.
+bool StillNamed(const Descriptor& file, const std::string& path)
+{
+    struct stat opened
+    {};
+    struct stat named
+    {};
+    return fstat(file.Get(), &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -206,55 +252,88 @@ WholeFileRead ReadWholeFile(const std::string& path, size_t maxSize, std::vector
     }
 }
 
-bool ReplaceWholeFile(const std::string& path, const void* bytes, size_t count)
+WholeFileWriteResult ReplaceWholeFile(const std::string& path, const void* bytes, size_t count)
 {
     std::string target;
-    if (path.empty() || !ResolveTarget(path, target)) {
-        return false;
+    if (path.empty()) {
+        return {WholeFileWrite::kFailed, EINVAL};
+    }
+    if (!ResolveTarget(path, target)) {
+        return {WholeFileWrite::kNotAFile, ENOENT};
     }
     struct stat status
     {};
     const bool exists = stat(target.c_str(), &status) == 0;
     if (!exists && errno != ENOENT) {
-        return false;
+        return Failure(errno);
     }
     if (exists) {
-        // A file nobody may write is refused even where the process could write it anyway, as
-        // root can: its owner made it read-only.
-        if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-            access(target.c_str(), W_OK) != 0) {
-            return false;
+        if (!S_ISREG(status.st_mode)) {
+            return {WholeFileWrite::kNotAFile, 0};
+        }
+        if (const WholeFileWriteResult refused = RefuseReadOnly(target, status);
+            !refused.Written()) {
+            return refused;
         }
     }
     std::string folder;
     std::string name;
     SplitPath(target, folder, name);
     if (name.empty()) {
-        return false;
+        return {WholeFileWrite::kNotAFile, EISDIR};
     }
-    RemoveLeftOvers(folder, name);
+    struct stat folderStatus
+    {};
+    if (stat(folder.c_str(), &folderStatus) != 0) {
+        return Failure(errno);
+    }
+    if (!S_ISDIR(folderStatus.st_mode)) {
+        return Failure(ENOTDIR);
+    }
+    if (const WholeFileWriteResult refused = RefuseReadOnly(folder, folderStatus);
+        !refused.Written()) {
+        return refused;
+    }
+    // A name the folder cannot take is reported as what it is, before any file is made.
+    const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest > 0 && name.size() > static_cast<size_t>(longest)) {
+        return Failure(ENAMETOOLONG);
+    }
+    RemoveLeftOvers(folder);
 
     std::string temporary;
     Descriptor file(-1);
     for (int32_t attempt = 0; attempt < kNamesTried && !file.IsOpen(); ++attempt) {
-        temporary = JoinPath(folder, "." + name + "." + RandomDigits() + kReplacementSuffix);
+        temporary = JoinPath(folder, std::string(".") + kReplacementPrefix + RandomDigits() +
+                                         kReplacementSuffix);
         file.Reset(OpenRetrying(temporary.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!file.IsOpen() && errno != EEXIST) {
-            return false; // the folder takes no new file
+            return Failure(errno); // the folder takes no new file
+        }
+        // Locked until it has been renamed, so that no other replacement takes it for a
+        // left-over. One that did so between the open and the lock has removed it: another name
+        // is taken then.
+        if (file.IsOpen() && (flock(file.Get(), LOCK_EX) != 0 || !StillNamed(file, temporary))) {
+            file.Close();
         }
     }
     if (!file.IsOpen()) {
-        return false;
+        return Failure(EEXIST);
     }
-    // Locked until it has been renamed, so that no other save takes it for a left-over.
-    const bool written = flock(file.Get(), LOCK_EX) == 0 &&
-                         (!exists || fchmod(file.Get(), status.st_mode & 07777) == 0) &&
-                         WriteAll(file.Get(), bytes, count) && fsync(file.Get()) == 0 &&
-                         rename(temporary.c_str(), target.c_str()) == 0;
+    int32_t error = 0;
+    const auto step = [&error](bool done) {
+        if (!done && error == 0) {
+            error = errno;
+        }
+        return done;
+    };
+    const bool written = step(!exists || fchmod(file.Get(), status.st_mode & 07777) == 0) &&
+                         step(WriteAll(file.Get(), bytes, count)) && step(fsync(file.Get()) == 0) &&
+                         step(rename(temporary.c_str(), target.c_str()) == 0);
     if (!written) {
         unlink(temporary.c_str());
-        return false;
+        return Failure(error);
     }
     file.Close();
     // The rename itself reaches the disk with the folder.
@@ -262,7 +341,30 @@ bool ReplaceWholeFile(const std::string& path, const void* bytes, size_t count)
     if (directory.IsOpen()) {
         fsync(directory.Get());
     }
-    return true;
+    return {};
+}
+
+std::string DescribeWholeFileWrite(const WholeFileWriteResult& result)
+{
+    switch (result.outcome) {
+    case WholeFileWrite::kWritten:
+        return "written";
+    case WholeFileWrite::kReadOnly:
+        return "the file or its folder is read-only";
+    case WholeFileWrite::kNoPermission:
+        return "there is no permission to write there";
+    case WholeFileWrite::kNoSpace:
+        return "there is no space left on the disk";
+    case WholeFileWrite::kNameTooLong:
+        return "the name is too long for the file system";
+    case WholeFileWrite::kNoFolder:
+        return "its folder does not exist";
+    case WholeFileWrite::kNotAFile:
+        return "it is not a regular file";
+    case WholeFileWrite::kFailed:
+        break;
+    }
+    return result.systemError != 0 ? std::strerror(result.systemError) : "the write failed";
 }
 
 } // namespace svp

@@ -91,8 +91,11 @@ int32_t LPresetManager::ReadPresetFile(const WideString& path)
     return PresetFile::kLoaded;
 }
 
-int32_t LPresetManager::SavePresetFile(const WideString& path)
+int32_t LPresetManager::SavePresetFile(const WideString& path, svp::WholeFileWriteResult* failure)
 {
+    if (failure != nullptr) {
+        *failure = {svp::WholeFileWrite::kFailed, 0};
+    }
     // The values come first: without a whole program no file is touched.
     const RCPtr<LRootModuleEngine> engine = GetRootModuleEngine();
     if (!engine) {
@@ -107,7 +110,12 @@ int32_t LPresetManager::SavePresetFile(const WideString& path)
     if (!PresetFile::Encode(values, bytes)) {
         return E_FAIL;
     }
-    return svp::ReplaceWholeFile(PathText(path), bytes.data(), bytes.size()) ? S_OK : E_FAIL;
+    const svp::WholeFileWriteResult written =
+        svp::ReplaceWholeFile(PathText(path), bytes.data(), bytes.size());
+    if (failure != nullptr) {
+        *failure = written;
+    }
+    return written.Written() ? S_OK : E_FAIL;
 }
 
 int32_t LPresetManager::OnGlobalLoadControlPanelSettings(
@@ -156,9 +164,46 @@ void LPresetManager::ShowLoadUnreadableMessage(const WideString& path)
     ShowMessageBox(text, GetAppString(WideString(u"SETTINGS_FILE_LOAD_CAPTION")), MB_ICONHAND);
 }
 
-void LPresetManager::ShowSaveFailedMessage()
+void LPresetManager::ShowSaveFailedMessage(const WideString& path,
+                                           const svp::WholeFileWriteResult& failure)
 {
-    ShowMessageBox(GetAppString(WideString(u"SETTINGS_FILE_SAVE_FAILED_MESSAGE")),
+    WideString reason;
+    switch (failure.outcome) {
+    case svp::WholeFileWrite::kReadOnly:
+        reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_READ_ONLY_REASON"));
+        break;
+    case svp::WholeFileWrite::kNoPermission:
+        reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_NO_PERMISSION_REASON"));
+        break;
+    case svp::WholeFileWrite::kNoSpace:
+        reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_NO_SPACE_REASON"));
+        break;
+    case svp::WholeFileWrite::kNameTooLong:
+        reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_NAME_TOO_LONG_REASON"));
+        break;
+    case svp::WholeFileWrite::kNoFolder:
+        reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_NO_FOLDER_REASON"));
+        break;
+    case svp::WholeFileWrite::kNotAFile:
+        reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_NOT_A_FILE_REASON"));
+        break;
+    case svp::WholeFileWrite::kWritten:
+    case svp::WholeFileWrite::kFailed:
+        if (failure.systemError == 0) {
+            reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_NO_PROGRAM_REASON"));
+        } else {
+            // The system's own words, for a failure too rare to have a text of ours.
+            (void)reason.Format(
+                GetAppString(WideString(u"SETTINGS_FILE_SAVE_SYSTEM_REASON")).GetText(),
+                WideString(svp::DescribeWholeFileWrite(failure).c_str()).GetText());
+        }
+        break;
+    }
+    WideString detail;
+    (void)detail.Format(GetAppString(WideString(u"SETTINGS_FILE_SAVE_FAILED_DETAIL")).GetText(),
+                        path.GetText(), reason.GetText());
+    ShowMessageBox(GetAppString(WideString(u"SETTINGS_FILE_SAVE_FAILED_MESSAGE")) +
+                       WideString(u"\n\n") + detail,
                    GetAppString(WideString(u"SETTINGS_FILE_SAVE_CAPTION")), MB_ICONHAND);
 }
 

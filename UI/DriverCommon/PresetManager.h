@@ -10,6 +10,7 @@
 #include "Notification/NotificationHandler.h"
 #include "ObjectBase/RCPtr.h"
 #include "Utilities/Storage/StringT.h"
+#include "WholeFiles.h"
 
 #include <cstdint>
 
@@ -34,8 +35,9 @@ public:
     // Writes the engine's four values: 0, or E_FAIL when the engine does not answer the
     // program's four values or the file cannot be replaced whole (svp::ReplaceWholeFile: a
     // read-only file or anything but a regular file is refused; a symbolic link is written
-    // through). A failed save leaves any file already there as it was.
-    int32_t SavePresetFile(const WideString& path);
+    // through). A failed save leaves any file already there as it was, and `failure` (when
+    // given) gets why: kFailed without a system error when the engine gave no whole program.
+    int32_t SavePresetFile(const WideString& path, svp::WholeFileWriteResult* failure = nullptr);
     // Reads and checks the whole file, then hands every value to the engine in file order. A
     // load that fails changes nothing. -6 (PresetFile::kUnreadable) for a file that is missing,
     // cannot be read or is no regular file (a FIFO is refused without waiting for a writer); -3
@@ -55,7 +57,9 @@ public:
     static void ShowTranslationFailureMessage();
     // The file of the path could not be read at all.
     static void ShowLoadUnreadableMessage(const WideString& path);
-    static void ShowSaveFailedMessage();
+    // The program could not be saved to the file of the path, for the reason given.
+    static void ShowSaveFailedMessage(const WideString& path,
+                                      const svp::WholeFileWriteResult& failure);
 
     // Notifications reach the handler once Create has registered it.
     void Receive(const ConstRCPtr<LNotificationDistributor>& sender,

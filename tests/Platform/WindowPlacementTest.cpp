@@ -1,11 +1,16 @@
 #include "WindowPlacement.h"
 #include "ProfileFile.h"
 
+#include "StderrCapture.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -75,6 +80,36 @@ TEST(ProfileFileTest, ValuesThatAreNotHexReadAsMissing)
     const svp::ProfileFile profile(path);
     EXPECT_FALSE(profile.ReadBinary("Window", "WP"));
     EXPECT_FALSE(profile.ReadBinary("Window", "XY"));
+}
+
+// The profile is written as program files are: a folder that takes no write keeps the old
+// profile whole, and standard error says once why the placement was not saved.
+TEST(ProfileFileTest, AFolderThatTakesNoWriteKeepsTheProfileAndSaysWhyOnce)
+{
+    svtest::TempFolder folder;
+    folder.MakeFolder("config");
+    const std::string path = folder.Join("config/profile.ini");
+    const svp::ProfileFile profile(path);
+    // The earlier writer's temporary file, left by a write killed half-way, goes.
+    folder.WriteFile("config/profile.ini.new", "half");
+    ASSERT_TRUE(profile.WriteBinary("Window", "WP", std::vector<uint8_t>{0x01}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    const std::string before = folder.ReadFile("config/profile.ini");
+    ASSERT_EQ(chmod(folder.Join("config").c_str(), 0555), 0);
+
+    svtest::StderrCapture errors;
+    EXPECT_FALSE(profile.WriteBinary("Window", "WP", std::vector<uint8_t>{0x02}));
+    EXPECT_FALSE(profile.WriteBinary("Window", "WP", std::vector<uint8_t>{0x03}));
+    ASSERT_EQ(chmod(folder.Join("config").c_str(), 0755), 0);
+    EXPECT_EQ(folder.ReadFile("config/profile.ini"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Join("config")),
+                            std::filesystem::directory_iterator()),
+              1);
+    const std::string said = errors.Text();
+    const size_t first = said.find("\"" + path + "\": the file or its folder is read-only");
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_NE(said.find("not saved"), std::string::npos) << said;
+    EXPECT_EQ(said.find(path, first + 2), std::string::npos) << "said more than once: " << said;
 }
 
 } // namespace

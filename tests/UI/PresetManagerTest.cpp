@@ -422,14 +422,54 @@ TEST_F(PresetManagerTest, AFailedSaveLeavesTheOldFileAndNothingElse)
     host = nullptr;
     EXPECT_EQ(manager->SavePresetFile(Path("old.brv")), E_FAIL);
     EXPECT_EQ(folder.ReadFile("old.brv"), old);
+}
 
-    LPresetManager::ShowSaveFailedMessage();
+// The box keeps its message, and adds which file and why, in the user's words.
+TEST_F(PresetManagerTest, TheSaveErrorBoxSaysWhichFileWasNotSavedAndWhy)
+{
+    engine->SetValues({{0x00, 0x02}, {0x04}, Bytes(10, 0), {0x0C}});
+    folder.MakeFolder("read-only");
+    ASSERT_EQ(chmod(folder.Join("read-only").c_str(), 0555), 0);
+    folder.WriteFile("locked.brv", "old");
+    ASSERT_EQ(chmod(folder.Join("locked.brv").c_str(), 0444), 0);
+    folder.MakeFolder("taken.brv");
+    const struct
+    {
+        std::string name;
+        const char* reason;
+    } cases[] = {
+        {"read-only/program.brv", "The file or its folder is read-only."},
+        {"locked.brv", "The file or its folder is read-only."},
+        {"gone/program.brv", "The folder does not exist."},
+        {std::string(252, 'n') + ".brv", "The name is too long for the disk it is on."},
+        {"taken.brv", "This is not a file that a program can be saved in."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.messageBoxes.clear();
+        svp::WholeFileWriteResult failure;
+        EXPECT_EQ(manager->SavePresetFile(Path(c.name), &failure), E_FAIL);
+        LPresetManager::ShowSaveFailedMessage(Path(c.name), failure);
+        ASSERT_EQ(desktop.messageBoxes.size(), 1u);
+        EXPECT_EQ(desktop.messageBoxes[0].caption, "Program File Save");
+        EXPECT_EQ(desktop.messageBoxes[0].text,
+                  "The program could not be saved to this file. A file that was already there is "
+                  "unchanged.\n\nFile: " +
+                      folder.Join(c.name) + "\nReason: " + c.reason);
+        EXPECT_EQ(desktop.messageBoxes[0].style, 0x10u);
+    }
+    ASSERT_EQ(chmod(folder.Join("read-only").c_str(), 0755), 0);
+
+    host = nullptr;
+    svp::WholeFileWriteResult failure;
+    EXPECT_EQ(manager->SavePresetFile(Path("program.brv"), &failure), E_FAIL);
+    desktop.messageBoxes.clear();
+    LPresetManager::ShowSaveFailedMessage(Path("program.brv"), failure);
     ASSERT_EQ(desktop.messageBoxes.size(), 1u);
-    EXPECT_EQ(desktop.messageBoxes[0].caption, "Program File Save");
-    EXPECT_EQ(desktop.messageBoxes[0].text,
-              "The program could not be saved to this file. A file that was already there is "
-              "unchanged.");
-    EXPECT_EQ(desktop.messageBoxes[0].style, 0x10u);
+    EXPECT_NE(
+        desktop.messageBoxes[0].text.find("\nReason: The editor holds no whole program to save."),
+        std::string::npos)
+        << desktop.messageBoxes[0].text;
 }
 
 TEST_F(PresetManagerTest, SavingThroughALinkWritesItsTargetWhichKeepsItsPermissions)

@@ -109,6 +109,7 @@ constexpr const char* kGetSucceeded = "Retrieve Successful";
 constexpr const char* kGetFailed = "Retrieve Program Error";
 constexpr const char* kSendSucceeded = "Send Success";
 constexpr const char* kFileLoadFailed = "Program File Load";
+constexpr const char* kFileSaveFailed = "Program File Save";
 constexpr const char* kReplaceQuestion = "Confirm Save";
 
 // Programs as the keyboard holds them: the MIDI channel (2 bytes), the octave (1), the
@@ -476,6 +477,18 @@ protected:
         }
     }
 
+    // A picture of the screen for a person to look at, when SV_E2E_SCREENSHOTS names a folder.
+    static void SaveScreenshot(const char* name)
+    {
+        const char* folder = std::getenv("SV_E2E_SCREENSHOTS");
+        if (folder == nullptr) {
+            return;
+        }
+        const std::string command = std::string("xwd -root -silent | convert xwd:- '") + folder +
+                                    "/" + name + ".png' 2>/dev/null";
+        [[maybe_unused]] const int ignored = std::system(command.c_str());
+    }
+
     std::string ProfilePath() const
     {
         return mConfig.Path() + "/Vudozi/Vedozi Duruzava Program Editor/profile.ini";
@@ -721,6 +734,72 @@ TEST_F(ProgramExchangeE2e, ANameWithoutExtensionIsSavedAsABrvFileReplacedOnlyWhe
     EXPECT_TRUE(mDriver.WaitUntilGone(again, kActionLimit));
     EXPECT_EQ(svtest::ToHex(BytesOf(WaitForFile(saved, 122))),
               svtest::ToHex(ProgramFile(kDefaultProgram)));
+}
+
+// A name as long as the file system takes (here 81 CJK characters and ".brv", 247 bytes) is
+// saved like any other.
+TEST_F(ProgramExchangeE2e, TheLongestNamesTheDiskTakesAreSaved)
+{
+    std::string name;
+    for (int32_t count = 0; count < 81; ++count) {
+        name += "\xE9\x9F\xB3"; // a CJK character of three bytes
+    }
+    name += ".brv";
+    EXPECT_EQ(svtest::ToHex(SaveWithCtrlS(name)), svtest::ToHex(ProgramFile(kDefaultProgram)));
+    EXPECT_TRUE(mDriver.FindWindows({kMessageBoxClass, mWindow, {}}).empty())
+        << "a box showed for a save that went well";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mFiles.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{name});
+}
+
+// A save that fails says so in a box that names the file and the reason: the boxes of two saves
+// that failed for different files and reasons differ, and the folders stay as they were.
+TEST_F(ProgramExchangeE2e, AFailedSaveSaysWhichFileAndWhy)
+{
+    mFiles.MakeFolder("read-only");
+    ASSERT_EQ(::chmod(mFiles.Join("read-only").c_str(), 0555), 0);
+    const auto failedSaveBox = [&](const std::string& path, const char* shot) {
+        mChooser.Answer(path);
+        ChooseFromFileMenu(kSaveProgramEntry, BoxShown());
+        const Window box =
+            mDriver.WaitForPaintedWindow({kMessageBoxClass, mWindow, {}}, kActionLimit);
+        EXPECT_NE(box, 0u) << "no box told that the save failed";
+        if (box == 0) {
+            return std::vector<uint32_t>{};
+        }
+        EXPECT_EQ(mDriver.GetTitle(box), kFileSaveFailed);
+        const auto geometry = mDriver.GetGeometry(box);
+        // Taken once two looks a moment apart agree: the box has drawn all of its text.
+        std::vector<uint32_t> look;
+        for (int32_t attempt = 0; attempt < 50; ++attempt) {
+            std::this_thread::sleep_for(100ms);
+            std::vector<uint32_t> now = mDriver.Capture(box, 0, 0, geometry.width, geometry.height);
+            if (now == look) {
+                break;
+            }
+            look = std::move(now);
+        }
+        look.push_back(static_cast<uint32_t>(geometry.width));
+        look.push_back(static_cast<uint32_t>(geometry.height));
+        SaveScreenshot(shot);
+        mDriver.PressKey(box, XK_Return);
+        EXPECT_TRUE(mDriver.WaitUntilGone(box, kActionLimit));
+        return look;
+    };
+    const auto readOnly = failedSaveBox(mFiles.Join("read-only/program.brv"), "save-read-only");
+    const auto tooLong =
+        failedSaveBox(mFiles.Join(std::string(252, 'n') + ".brv"), "save-name-too-long");
+    EXPECT_NE(readOnly, tooLong) << "both boxes say the same";
+    ASSERT_EQ(::chmod(mFiles.Join("read-only").c_str(), 0755), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(mFiles.Join("read-only")));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mFiles.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"read-only"});
 }
 
 // Opening a FIFO does not wait for somebody to write into it: the window says at once that the

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::pair<std::string, std::string>> values;
     Collect(store, "", values, 0);
 
-    SV_FUZZ_CHECK(store.Save());
+    SV_FUZZ_CHECK(store.Save().Written());
     if (size > 0) {
         std::ifstream file(path, std::ios::binary);
         const std::string written{std::istreambuf_iterator<char>(file), {}};
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A changed value reads back, and everything else as it was.
     SV_FUZZ_CHECK(store.Set("Fuzz/Added", "value"));
-    SV_FUZZ_CHECK(store.Save());
+    SV_FUZZ_CHECK(store.Save().Written());
     IniFileStore again(path, "1_0_0", "Fuzz");
     SV_FUZZ_CHECK(again.Load() == IniFileStore::LoadResult::kRead);
     std::vector<std::pair<std::string, std::string>> valuesAgain;

@@ -10,9 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -308,19 +314,90 @@ TEST_F(SettingsLibrary, LongTextComesBackWhole)
     EXPECT_EQ(N(text), exact);
 }
 
-TEST_F(SettingsLibrary, FailedWriteIsReportedAndLeavesTheOldFile)
+// A folder that takes no write keeps the settings file as it was, and standard error says once
+// for each file that its settings were not saved, and why.
+TEST_F(SettingsLibrary, FailedWriteKeepsTheOldFileAndIsReportedOnceWithItsReason)
 {
-    mFolder.MakeFolder("gone");
-    int32_t handle = 0;
-    ASSERT_EQ(mManager->OpenIniFile(W(mFolder.Join("gone/S.ini")), W("1"), W("P"), handle), S_OK);
-    ASSERT_EQ(mManager->SetIniValueInt(handle, W("A"), 1), S_OK);
-    std::filesystem::remove_all(mFolder.Join("gone"));
-    EXPECT_EQ(mManager->SetIniValueInt(handle, W("A"), 2), E_FAIL);
+    const struct
+    {
+        const char* folder;
+        void (*takeAway)(const std::string& folder);
+        const char* reason;
+    } cases[] = {
+        {"read-only", [](const std::string& f) { ASSERT_EQ(chmod(f.c_str(), 0555), 0); },
+         "read-only"},
+        {"gone", [](const std::string& f) { std::filesystem::remove_all(f); }, "does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        mFolder.MakeFolder(c.folder);
+        const std::string path = mFolder.Join(std::string(c.folder) + "/S.ini");
+        int32_t handle = 0;
+        ASSERT_EQ(mManager->OpenIniFile(W(path), W("1"), W("P"), handle), S_OK);
+        ASSERT_EQ(mManager->SetIniValueInt(handle, W("A"), 1), S_OK);
+        const std::string before = mFolder.ReadFile(std::string(c.folder) + "/S.ini");
+        c.takeAway(mFolder.Join(c.folder));
+
+        svtest::StderrCapture errors;
+        EXPECT_EQ(mManager->SetIniValueInt(handle, W("A"), 2), E_FAIL);
+        EXPECT_EQ(mManager->CloseIniFile(handle, 1), E_FAIL);
+        if (std::filesystem::exists(mFolder.Join(c.folder))) {
+            EXPECT_EQ(mFolder.ReadFile(std::string(c.folder) + "/S.ini"), before);
+        }
+        const std::string said = errors.Text();
+        const size_t first = said.find("\"" + path + "\"");
+        ASSERT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find(path, first + 2), std::string::npos) << "said more than once: " << said;
+        EXPECT_NE(said.find("not saved"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    }
     EXPECT_FALSE(std::filesystem::exists(mFolder.Join("gone")));
+    ASSERT_EQ(chmod(mFolder.Join("read-only").c_str(), 0755), 0);
 
     int32_t other = 0;
     EXPECT_EQ(mManager->OpenIniFile(W(mFolder.Path()), W("1"), W("P"), other), E_FAIL);
     EXPECT_EQ(other, 0) << "a folder is no settings file";
+}
+
+// A write killed half-way leaves its new file beside the settings; the next write removes it,
+// so no number of kills piles them up.
+TEST_F(SettingsLibrary, TheNewFileOfAWriteKilledHalfWayIsRemovedByTheNext)
+{
+    const int32_t handle = Open("UserSettings.ini");
+    ASSERT_EQ(mManager->SetIniValueInt(handle, W("A"), 1), S_OK);
+    const std::string before = mFolder.ReadFile("UserSettings.ini");
+    for (int32_t kill = 0; kill < 3; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Killed (SIGXFSZ) once the file passes 4 KiB.
+            const rlimit small{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &small);
+            std::signal(SIGXFSZ, SIG_DFL);
+            (void)mManager->SetIniValueStr(handle, W("Big"), W(std::string(1 << 20, 'x')));
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    }
+    EXPECT_EQ(mFolder.ReadFile("UserSettings.ini"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.Path()),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "a killed write's new file stays only until the next write";
+
+    // What the library's earlier writer left behind goes too; a file that only looks so stays.
+    mFolder.WriteFile("UserSettings.ini.tmp-3f2a9c1b-26", "half");
+    mFolder.WriteFile("UserSettings.ini.tmp-notes", "mine");
+
+    ASSERT_EQ(mManager->SetIniValueInt(handle, W("A"), 2), S_OK);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder.Path())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"UserSettings.ini", "UserSettings.ini.tmp-notes"}));
+    EXPECT_NE(mFolder.ReadFile("UserSettings.ini").find("A=2\n"), std::string::npos);
 }
 
 TEST_F(SettingsLibrary, ArraysAndKeyNames)
