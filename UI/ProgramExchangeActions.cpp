@@ -54,7 +54,8 @@ int32_t SendProgramToDevice(int32_t slot)
     const int32_t result =
         manager ? manager->SendPresetToMidiDevice(slot) : SV::LMidiManager::kDeviceNotFound;
 
-    // Only these two count as failures: a send awaits no reply, so -3 never comes from it.
+    // Only these two count as failures: a send awaits no reply, so -3 never comes from it, and a
+    // program the keyboard cannot take (kNotSendable) shares kDeviceNotFound's number and its box.
     const char16_t* caption = u"LABEL_SEND_PRESET_SUCEESS_MSGBOX_CAPTION";
     const char16_t* text = u"LABEL_SEND_PRESET_SUCEESS_MSGBOX_TEXT";
     if (result == SV::LMidiManager::kDeviceNotFound) {
