@@ -39,29 +39,30 @@ constexpr uint32_t kOkStyle = 0;
 
 } // namespace
 
-const LDeviceView::BankButton LDeviceView::kBankButtons[] = {
-    {u"sendProgram1", &LDeviceView::OnSendProgram1, 101, 102},
-    {u"sendProgram2", &LDeviceView::OnSendProgram2, 105, 106},
-    {u"sendProgram3", &LDeviceView::OnSendProgram3, 109, 110},
-    {u"sendProgram4", &LDeviceView::OnSendProgram4, 113, 114},
-    {u"sendToRam", &LDeviceView::OnSendToRam, 117, 118},
-    {u"getProgram1", &LDeviceView::OnGetProgram1, 122, 123},
-    {u"getProgram2", &LDeviceView::OnGetProgram2, 126, 127},
-    {u"getProgram3", &LDeviceView::OnGetProgram3, 130, 131},
-    {u"getProgram4", &LDeviceView::OnGetProgram4, 134, 135},
+// Slot 0 is the keyboard's RAM; getting from it has a menu entry and no button.
+const LDeviceView::BankCommand LDeviceView::kBankCommands[] = {
+    {u"sendProgram1", kNidMenuFileSendPreset1ToDevice, &LDeviceView::OnBankCommand<kSend, 1>, 101,
+     102},
+    {u"sendProgram2", kNidMenuFileSendPreset2ToDevice, &LDeviceView::OnBankCommand<kSend, 2>, 105,
+     106},
+    {u"sendProgram3", kNidMenuFileSendPreset3ToDevice, &LDeviceView::OnBankCommand<kSend, 3>, 109,
+     110},
+    {u"sendProgram4", kNidMenuFileSendPreset4ToDevice, &LDeviceView::OnBankCommand<kSend, 4>, 113,
+     114},
+    {u"sendToRam", kNidMenuFileSendPreset0ToDevice, &LDeviceView::OnBankCommand<kSend, 0>, 117,
+     118},
+    {u"getProgram1", kNidMenuFileGetPreset1ToDevice, &LDeviceView::OnBankCommand<kGet, 1>, 122,
+     123},
+    {u"getProgram2", kNidMenuFileGetPreset2ToDevice, &LDeviceView::OnBankCommand<kGet, 2>, 126,
+     127},
+    {u"getProgram3", kNidMenuFileGetPreset3ToDevice, &LDeviceView::OnBankCommand<kGet, 3>, 130,
+     131},
+    {u"getProgram4", kNidMenuFileGetPreset4ToDevice, &LDeviceView::OnBankCommand<kGet, 4>, 134,
+     135},
+    {nullptr, kNidMenuFileGetPreset0ToDevice, &LDeviceView::OnBankCommand<kGet, 0>, 0, 0},
 };
 
 const LDeviceView::MenuCommand LDeviceView::kMenuCommands[] = {
-    {kNidMenuFileSendPreset0ToDevice, &LDeviceView::OnSendToRam},
-    {kNidMenuFileSendPreset1ToDevice, &LDeviceView::OnSendProgram1},
-    {kNidMenuFileSendPreset2ToDevice, &LDeviceView::OnSendProgram2},
-    {kNidMenuFileSendPreset3ToDevice, &LDeviceView::OnSendProgram3},
-    {kNidMenuFileSendPreset4ToDevice, &LDeviceView::OnSendProgram4},
-    {kNidMenuFileGetPreset0ToDevice, &LDeviceView::OnGetFromRam},
-    {kNidMenuFileGetPreset1ToDevice, &LDeviceView::OnGetProgram1},
-    {kNidMenuFileGetPreset2ToDevice, &LDeviceView::OnGetProgram2},
-    {kNidMenuFileGetPreset3ToDevice, &LDeviceView::OnGetProgram3},
-    {kNidMenuFileGetPreset4ToDevice, &LDeviceView::OnGetProgram4},
     {kNidMenuFileLoadPresetFromFile, &LDeviceView::OnLoadProgramFile},
     {kNidMenuFileSavePresetToFile, &LDeviceView::OnSaveProgramFile},
     {kNidMenuFileExitRequest, &LDeviceView::OnExit},
@@ -117,12 +118,15 @@ void LDeviceView::WireBankButtons()
     if (!bank) {
         return;
     }
-    for (const BankButton& entry : kBankButtons) {
-        const RCPtr<LButton> button(bank->FindChildControl(entry.name));
+    for (const BankCommand& entry : kBankCommands) {
+        if (entry.button == nullptr) {
+            continue;
+        }
+        const RCPtr<LButton> button(bank->FindChildControl(entry.button));
         if (!button) {
             throw Exception<std::runtime_error>(
                 "Runtime Error : Null Pointer : cannot find child " +
-                std::string(WideString(entry.name).ToNarrow().GetText()) + kInitializeContext +
+                std::string(WideString(entry.button).ToNarrow().GetText()) + kInitializeContext +
                 std::to_string(entry.missingLine));
         }
         const int32_t registered = mHandler->RegisterHandler(
@@ -138,9 +142,12 @@ void LDeviceView::OnRootAttached()
 {
     if (mHandler) {
         if (const RCPtr<LRootWindow>& window = GetRootWindowRef()) {
+            const RCPtr<LNotificationDistributor> menu(window);
+            for (const BankCommand& entry : kBankCommands) {
+                mHandler->RegisterHandler(entry.command, menu, entry.menuEntry);
+            }
             for (const MenuCommand& entry : kMenuCommands) {
-                mHandler->RegisterHandler(entry.command, RCPtr<LNotificationDistributor>(window),
-                                          entry.name);
+                mHandler->RegisterHandler(entry.command, menu, entry.name);
             }
         }
         // The hot keys of Open and Save are raised on the application centre.
@@ -288,73 +295,15 @@ int32_t LDeviceView::SaveProgramFile()
     return result;
 }
 
-int32_t LDeviceView::OnSendToRam(const ConstRCPtr<LNotificationDistributor>&,
-                                 const ConstRCPtr<LNotification>&)
-{
-    SendProgramToDevice(0);
-    return 1;
-}
-
-int32_t LDeviceView::OnSendProgram1(const ConstRCPtr<LNotificationDistributor>&,
-                                    const ConstRCPtr<LNotification>&)
-{
-    SendProgramToDevice(1);
-    return 1;
-}
-
-int32_t LDeviceView::OnSendProgram2(const ConstRCPtr<LNotificationDistributor>&,
-                                    const ConstRCPtr<LNotification>&)
-{
-    SendProgramToDevice(2);
-    return 1;
-}
-
-int32_t LDeviceView::OnSendProgram3(const ConstRCPtr<LNotificationDistributor>&,
-                                    const ConstRCPtr<LNotification>&)
-{
-    SendProgramToDevice(3);
-    return 1;
-}
-
-int32_t LDeviceView::OnSendProgram4(const ConstRCPtr<LNotificationDistributor>&,
-                                    const ConstRCPtr<LNotification>&)
-{
-    SendProgramToDevice(4);
-    return 1;
-}
-
-int32_t LDeviceView::OnGetFromRam(const ConstRCPtr<LNotificationDistributor>&,
-                                  const ConstRCPtr<LNotification>&)
-{
-    GetProgramFromDevice(0);
-    return 1;
-}
-
-int32_t LDeviceView::OnGetProgram1(const ConstRCPtr<LNotificationDistributor>&,
+template <LDeviceView::BankDirection direction, int32_t slot>
+int32_t LDeviceView::OnBankCommand(const ConstRCPtr<LNotificationDistributor>&,
                                    const ConstRCPtr<LNotification>&)
 {
-    GetProgramFromDevice(1);
-    return 1;
-}
-
-int32_t LDeviceView::OnGetProgram2(const ConstRCPtr<LNotificationDistributor>&,
-                                   const ConstRCPtr<LNotification>&)
-{
-    GetProgramFromDevice(2);
-    return 1;
-}
-
-int32_t LDeviceView::OnGetProgram3(const ConstRCPtr<LNotificationDistributor>&,
-                                   const ConstRCPtr<LNotification>&)
-{
-    GetProgramFromDevice(3);
-    return 1;
-}
-
-int32_t LDeviceView::OnGetProgram4(const ConstRCPtr<LNotificationDistributor>&,
-                                   const ConstRCPtr<LNotification>&)
-{
-    GetProgramFromDevice(4);
+    if constexpr (direction == kSend) {
+        SendProgramToDevice(slot);
+    } else {
+        GetProgramFromDevice(slot);
+    }
     return 1;
 }
 

@@ -61,9 +61,17 @@ protected:
 private:
     using Command = int32_t (LDeviceView::*)(const SV::ConstRCPtr<SV::LNotificationDistributor>&,
                                              const SV::ConstRCPtr<SV::LNotification>&);
-    struct BankButton
+    enum BankDirection
     {
-        const char16_t* name;
+        kSend,
+        kGet
+    };
+    // A program bank command: its button in the bank panel (none for some), its File menu entry,
+    // and, for the button's message when it is missing, the lines of the check.
+    struct BankCommand
+    {
+        const char16_t* button;
+        const char16_t* menuEntry;
         Command command;
         int missingLine;
         int registrationLine;
@@ -73,30 +81,14 @@ private:
         const char16_t* name;
         Command command;
     };
-    static const BankButton kBankButtons[];
+    static const BankCommand kBankCommands[];
     static const MenuCommand kMenuCommands[];
 
     void WireBankButtons();
 
-    int32_t OnSendToRam(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
-                        const SV::ConstRCPtr<SV::LNotification>& notification);
-    int32_t OnSendProgram1(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
-                           const SV::ConstRCPtr<SV::LNotification>& notification);
-    int32_t OnSendProgram2(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
-                           const SV::ConstRCPtr<SV::LNotification>& notification);
-    int32_t OnSendProgram3(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
-                           const SV::ConstRCPtr<SV::LNotification>& notification);
-    int32_t OnSendProgram4(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
-                           const SV::ConstRCPtr<SV::LNotification>& notification);
-    int32_t OnGetFromRam(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
-                         const SV::ConstRCPtr<SV::LNotification>& notification);
-    int32_t OnGetProgram1(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
-                          const SV::ConstRCPtr<SV::LNotification>& notification);
-    int32_t OnGetProgram2(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
-                          const SV::ConstRCPtr<SV::LNotification>& notification);
-    int32_t OnGetProgram3(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
-                          const SV::ConstRCPtr<SV::LNotification>& notification);
-    int32_t OnGetProgram4(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
+    // Sends the program to the slot, or gets it from there (0: the keyboard's RAM).
+    template <BankDirection direction, int32_t slot>
+    int32_t OnBankCommand(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
                           const SV::ConstRCPtr<SV::LNotification>& notification);
     int32_t OnLoadProgramFile(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
                               const SV::ConstRCPtr<SV::LNotification>& notification);

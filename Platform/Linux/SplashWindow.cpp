@@ -70,6 +70,117 @@ void Say(const char* text)
     WriteDebuggerOutput(text, std::strlen(text));
 }
 
+bool IsDrawable(const std::shared_ptr<const SplashImage>& image)
+{
+    return image && image->width > 0 && image->height > 0 &&
+           image->pixels.size() >= static_cast<size_t>(image->width) * image->height;
+}
+
+// The splash thread's own window, on a connection of its own, with the picture it shows.
+class SplashScreen
+{
+public:
+    explicit SplashScreen(const SplashImage& image) : mImage(image) {}
+    SplashScreen(const SplashScreen&) = delete;
+    SplashScreen& operator=(const SplashScreen&) = delete;
+
+    ~SplashScreen()
+    {
+        if (mDisplay == nullptr) {
+            return;
+        }
+        // The surfaces go before the window and the display they draw on.
+        mPicture.reset();
+        mTarget.reset();
+        XDestroyWindow(mDisplay, mWindow);
+        XCloseDisplay(mDisplay);
+    }
+
+    // Shows the window in the middle of the screen; false without a display.
+    bool Open()
+    {
+        mDisplay = XOpenDisplay(nullptr);
+        if (mDisplay == nullptr) {
+            return false;
+        }
+        const int screen = DefaultScreen(mDisplay);
+        const int x = (DisplayWidth(mDisplay, screen) - mImage.width) / 2;
+        const int y = (DisplayHeight(mDisplay, screen) - mImage.height) / 2;
+        XSetWindowAttributes attributes{};
+        // Borderless and outside the window manager's care, as a start-up picture is.
+        attributes.override_redirect = True;
+        attributes.event_mask = ExposureMask;
+        attributes.background_pixmap = None;
+        mWindow =
+            XCreateWindow(mDisplay, RootWindow(mDisplay, screen), std::max(0, x), std::max(0, y),
+                          static_cast<unsigned>(mImage.width), static_cast<unsigned>(mImage.height),
+                          0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWOverrideRedirect | CWEventMask | CWBackPixmap, &attributes);
+        XStoreName(mDisplay, mWindow, "SplashWnd");
+        XMapRaised(mDisplay, mWindow);
+        XSync(mDisplay, False);
+        XWindowAttributes windowAttributes{};
+        XGetWindowAttributes(mDisplay, mWindow, &windowAttributes);
+        mTarget.reset(cairo_xlib_surface_create(mDisplay, mWindow, windowAttributes.visual,
+                                                mImage.width, mImage.height));
+        mPicture.reset(cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(mImage.pixels.data())),
+            CAIRO_FORMAT_ARGB32, mImage.width, mImage.height, mImage.width * 4));
+        return true;
+    }
+
+    // The picture, and the progress bar over its foot once there is one.
+    void Paint(const SplashProgress& progress)
+    {
+        const CairoPtr owned(cairo_create(mTarget.get()));
+        cairo_t* cairo = owned.get();
+        cairo_set_source_surface(cairo, mPicture.get(), 0, 0);
+        cairo_paint(cairo);
+        if (progress.HasBar()) {
+            const double barWidth = mImage.width - 8;
+            cairo_set_source_rgb(cairo, 0.85, 0.85, 0.85);
+            cairo_rectangle(cairo, 4, mImage.height - 20, barWidth, 16);
+            cairo_fill(cairo);
+            cairo_set_source_rgb(cairo, 0.02, 0.69, 0.16);
+            cairo_rectangle(cairo, 5, mImage.height - 19,
+                            (barWidth - 2) * progress.GetPosition() / 100.0, 14);
+            cairo_fill(cairo);
+        }
+        cairo_surface_flush(mTarget.get());
+        XFlush(mDisplay);
+    }
+
+    // Takes the events that came; paints again once what was uncovered is all told.
+    void RepaintExposed(const SplashProgress& progress)
+    {
+        while (XPending(mDisplay) > 0) {
+            XEvent event;
+            XNextEvent(mDisplay, &event);
+            if (event.type == Expose && event.xexpose.count == 0) {
+                Paint(progress);
+            }
+        }
+    }
+
+    int GetConnection() const { return ConnectionNumber(mDisplay); }
+
+private:
+    const SplashImage& mImage;
+    Display* mDisplay = nullptr;
+    Window mWindow = 0;
+    CairoSurfacePtr mTarget;
+    CairoSurfacePtr mPicture;
+};
+
+// Milliseconds until the time, at least 0.
+int MillisecondsUntil(std::chrono::steady_clock::time_point time)
+{
+    return static_cast<int>(
+        std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 time - std::chrono::steady_clock::now())
+                                 .count()));
+}
+
 } // namespace
 
 struct SplashWindow::Shared
@@ -107,121 +218,84 @@ struct SplashWindow::Shared
     static void Run(std::shared_ptr<Shared> self)
     {
         const std::shared_ptr<const SplashImage> image = self->image;
-        if (!image || image->width <= 0 || image->height <= 0 ||
-            image->pixels.size() < static_cast<size_t>(image->width) * image->height) {
+        if (!IsDrawable(image)) {
             return;
         }
-        Display* display = XOpenDisplay(nullptr);
-        if (display == nullptr) {
+        SplashScreen screen(*image);
+        if (!screen.Open()) {
             Say("Unable to create SplashWnd\n");
             return;
         }
-        const int screen = DefaultScreen(display);
-        const int x = (DisplayWidth(display, screen) - image->width) / 2;
-        const int y = (DisplayHeight(display, screen) - image->height) / 2;
-        XSetWindowAttributes attributes{};
-        // Borderless and outside the window manager's care, as a start-up picture is.
-        attributes.override_redirect = True;
-        attributes.event_mask = ExposureMask;
-        attributes.background_pixmap = None;
-        const Window window =
-            XCreateWindow(display, RootWindow(display, screen), std::max(0, x), std::max(0, y),
-                          static_cast<unsigned>(image->width), static_cast<unsigned>(image->height),
-                          0, CopyFromParent, InputOutput, CopyFromParent,
-                          CWOverrideRedirect | CWEventMask | CWBackPixmap, &attributes);
-        XStoreName(display, window, "SplashWnd");
-        XMapRaised(display, window);
-        XSync(display, False);
-        XWindowAttributes windowAttributes{};
-        XGetWindowAttributes(display, window, &windowAttributes);
-        CairoSurfacePtr target(cairo_xlib_surface_create(display, window, windowAttributes.visual,
-                                                         image->width, image->height));
-        CairoSurfacePtr picture(cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image->pixels.data())),
-            CAIRO_FORMAT_ARGB32, image->width, image->height, image->width * 4));
-
         SplashProgress progress;
-        const auto paint = [&] {
-            const CairoPtr owned(cairo_create(target.get()));
-            cairo_t* cairo = owned.get();
-            cairo_set_source_surface(cairo, picture.get(), 0, 0);
-            cairo_paint(cairo);
-            if (progress.HasBar()) {
-                const double barWidth = image->width - 8;
-                cairo_set_source_rgb(cairo, 0.85, 0.85, 0.85);
-                cairo_rectangle(cairo, 4, image->height - 20, barWidth, 16);
-                cairo_fill(cairo);
-                cairo_set_source_rgb(cairo, 0.02, 0.69, 0.16);
-                cairo_rectangle(cairo, 5, image->height - 19,
-                                (barWidth - 2) * progress.GetPosition() / 100.0, 14);
-                cairo_fill(cairo);
-            }
-            cairo_surface_flush(target.get());
-            XFlush(display);
-            self->shownPosition = progress.HasBar() ? progress.GetPosition() : -1;
-        };
-        paint();
-        {
-            std::lock_guard lock(self->mutex);
-            self->shown = true;
-        }
-        self->shownChanged.notify_all();
-
+        self->Paint(screen, progress);
+        self->AnnounceShown();
         auto nextTick = std::chrono::steady_clock::now();
-        for (bool running = true; running;) {
-            while (XPending(display) > 0) {
-                XEvent event;
-                XNextEvent(display, &event);
-                if (event.type == Expose && event.xexpose.count == 0) {
-                    paint();
-                }
-            }
-            std::deque<Request> requests;
-            {
-                std::lock_guard lock(self->mutex);
-                requests.swap(self->requests);
-            }
-            for (const Request& request : requests) {
-                if (request.kind == Request::kQuit) {
-                    running = false;
-                    break;
-                }
-                if (request.kind == Request::kPosition) {
-                    progress.SetPosition(request.from);
-                } else if (progress.Run(request.from, request.to, request.seconds)) {
-                    nextTick = std::chrono::steady_clock::now() +
-                               std::chrono::milliseconds(SplashProgress::kStepMs);
-                }
-                paint();
-            }
-            if (!running) {
-                break;
+        for (;;) {
+            screen.RepaintExposed(progress);
+            if (!self->FollowRequests(screen, progress, nextTick)) {
+                return;
             }
             if (progress.IsRunning() && std::chrono::steady_clock::now() >= nextTick) {
                 progress.Tick();
-                paint();
+                self->Paint(screen, progress);
                 nextTick += std::chrono::milliseconds(SplashProgress::kStepMs);
             }
-            int timeout = -1;
-            if (progress.IsRunning()) {
-                timeout = static_cast<int>(
-                    std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             nextTick - std::chrono::steady_clock::now())
-                                             .count()));
+            self->WaitForWork(screen, progress.IsRunning() ? MillisecondsUntil(nextTick) : -1);
+        }
+    }
+
+    void Paint(SplashScreen& screen, const SplashProgress& progress)
+    {
+        screen.Paint(progress);
+        shownPosition = progress.HasBar() ? progress.GetPosition() : -1;
+    }
+
+    // Start waits for the first picture to be on the screen.
+    void AnnounceShown()
+    {
+        {
+            std::lock_guard lock(mutex);
+            shown = true;
+        }
+        shownChanged.notify_all();
+    }
+
+    // Takes the requests posted so far, in order, painting after each; false on a quit, and the
+    // requests after it are dropped. A progress run that starts takes its first step a step's
+    // time from now.
+    bool FollowRequests(SplashScreen& screen, SplashProgress& progress,
+                        std::chrono::steady_clock::time_point& nextTick)
+    {
+        std::deque<Request> taken;
+        {
+            std::lock_guard lock(mutex);
+            taken.swap(requests);
+        }
+        for (const Request& request : taken) {
+            if (request.kind == Request::kQuit) {
+                return false;
             }
-            pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {self->wakeRead, POLLIN, 0}};
-            poll(fds, 2, timeout);
-            if (fds[1].revents != 0) {
-                char buffer[64];
-                while (read(self->wakeRead, buffer, sizeof buffer) > 0) {
-                }
+            if (request.kind == Request::kPosition) {
+                progress.SetPosition(request.from);
+            } else if (progress.Run(request.from, request.to, request.seconds)) {
+                nextTick = std::chrono::steady_clock::now() +
+                           std::chrono::milliseconds(SplashProgress::kStepMs);
+            }
+            Paint(screen, progress);
+        }
+        return true;
+    }
+
+    // Sleeps until the X server or a request wakes the thread, or the time (-1: none) passes.
+    void WaitForWork(const SplashScreen& screen, int timeout)
+    {
+        pollfd fds[2] = {{screen.GetConnection(), POLLIN, 0}, {wakeRead, POLLIN, 0}};
+        poll(fds, 2, timeout);
+        if (fds[1].revents != 0) {
+            char buffer[64];
+            while (read(wakeRead, buffer, sizeof buffer) > 0) {
             }
         }
-        // The surfaces go before the window and the display they draw on.
-        picture.reset();
-        target.reset();
-        XDestroyWindow(display, window);
-        XCloseDisplay(display);
     }
 };
 

@@ -60,10 +60,24 @@ public:
         int32_t width = 0;
         int32_t height = 0;
 
+        // Bitmaps that show the same piece of the same picture are one key: a control made
+        // again (a menu, a drop-down list) cuts new bitmaps from its skin's pictures, and each
+        // would otherwise fill an entry of its own with a copy of what is kept already.
         bool operator==(const CashableBitmapDescriptor& other) const
         {
-            return bitmap.Get() == other.bitmap.Get() && width == other.width &&
-                   height == other.height;
+            if (width != other.width || height != other.height) {
+                return false;
+            }
+            if (bitmap.Get() == other.bitmap.Get()) {
+                return true;
+            }
+            if (!bitmap || !other.bitmap) {
+                return false;
+            }
+            const ArgbPixels* picture = bitmap->GetPixelSource();
+            return picture != nullptr && picture == other.bitmap->GetPixelSource() &&
+                   bitmap->GetRect() == other.bitmap->GetRect() &&
+                   bitmap->GetRectOnPicture() == other.bitmap->GetRectOnPicture();
         }
     };
 

@@ -613,6 +613,37 @@ TEST_F(GDIRendererTest, RendersABitmapOncePerDestinationSize)
     EXPECT_EQ(cache.GetKeyCount(), 2);
 }
 
+TEST_F(GDIRendererTest, APieceCutAgainFromItsPictureFindsWhatWasRenderedOfIt)
+{
+    // A menu or a drop-down list made again and again cuts new bitmaps from the same pictures:
+    // they find the picture rendered for the first, and the cache does not fill with copies.
+    SV::LGDIRenderer::BitmapCache& cache = mRenderer->GetBitmapCache();
+    const RCPtr<SV::LBitmap> picture = Numbered(10, 10);
+    const RCPtr<SV::LBitmap> other = Numbered(10, 10);
+    for (int32_t opening = 0; opening < 300; ++opening) {
+        const RCPtr<SV::LBitmap> piece = picture->CreateSubBitmap(2, 3, 5, 4);
+        const RCPtr<SV::LBitmap> edge = picture->CreateSubBitmap(8, 8, 4, 4);
+        Frame([&] {
+            mRenderer->DrawBitmap(piece, {0, 0, 10, 8}, SV::ResizeType::Stretch);
+            mRenderer->DrawBitmap(edge, {20, 20, 4, 4}, SV::ResizeType::Stretch);
+        });
+    }
+    EXPECT_EQ(cache.GetKeyCount(), 2);
+    EXPECT_EQ(Pixel(0, 0), NumberOf(2, 3));
+    EXPECT_EQ(Pixel(9, 7), NumberOf(6, 6));
+
+    // Another piece, the same piece of another picture, and another size are other keys.
+    Frame([&] {
+        mRenderer->DrawBitmap(picture->CreateSubBitmap(2, 3, 5, 5), {0, 0, 10, 8},
+                              SV::ResizeType::Stretch);
+        mRenderer->DrawBitmap(other->CreateSubBitmap(2, 3, 5, 4), {0, 0, 10, 8},
+                              SV::ResizeType::Stretch);
+        mRenderer->DrawBitmap(picture->CreateSubBitmap(2, 3, 5, 4), {0, 0, 10, 9},
+                              SV::ResizeType::Stretch);
+    });
+    EXPECT_EQ(cache.GetKeyCount(), 5);
+}
+
 TEST_F(GDIRendererTest, DrawsAnOpaquePieceStraightFromItsPictureAndCopiesOnlyOtherPieces)
 {
     SV::LGDIRenderer::BitmapCache& cache = mRenderer->GetBitmapCache();
