@@ -47,13 +47,6 @@ SV::Variant Blob(const Bytes& bytes)
     return value;
 }
 
-Bytes BytesOf(const SV::Variant& value)
-{
-    uint32_t size = 0;
-    const uint8_t* data = value.GetConstData(size);
-    return data != nullptr ? Bytes(data, data + size) : Bytes();
-}
-
 struct Case
 {
     int32_t id;

@@ -5,6 +5,7 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,12 +15,12 @@ namespace {
 
 jack_port_t* gInput = nullptr;
 jack_port_t* gOutput = nullptr;
-volatile uint32_t gEvents = 0;
+std::atomic<uint32_t> gEvents{0};
 
 int Process(jack_nframes_t frames, void* /*argument*/)
 {
     void* input = jack_port_get_buffer(gInput, frames);
-    gEvents += jack_midi_get_event_count(input);
+    gEvents.fetch_add(jack_midi_get_event_count(input), std::memory_order_relaxed);
     jack_midi_clear_buffer(jack_port_get_buffer(gOutput, frames));
     return 0;
 }
