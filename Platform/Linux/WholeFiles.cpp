@@ -344,26 +344,33 @@ WholeFileWriteResult ReplaceWholeFile(const std::string& path, const void* bytes
     return {};
 }
 
+namespace {
+
+struct WriteOutcomeText
+{
+    WholeFileWrite outcome;
+    const char* text;
+};
+constexpr WriteOutcomeText kWriteOutcomeTexts[] = {
+    {WholeFileWrite::kWritten, "written"},
+    {WholeFileWrite::kReadOnly, "the file or its folder is read-only"},
+    {WholeFileWrite::kNoPermission, "there is no permission to write there"},
+    {WholeFileWrite::kNoSpace, "there is no space left on the disk"},
+    {WholeFileWrite::kNameTooLong, "the name is too long for the file system"},
+    {WholeFileWrite::kNoFolder, "its folder does not exist"},
+    {WholeFileWrite::kNotAFile, "it is not a regular file"},
+};
+
+} // namespace
+
 std::string DescribeWholeFileWrite(const WholeFileWriteResult& result)
 {
-    switch (result.outcome) {
-    case WholeFileWrite::kWritten:
-        return "written";
-    case WholeFileWrite::kReadOnly:
-        return "the file or its folder is read-only";
-    case WholeFileWrite::kNoPermission:
-        return "there is no permission to write there";
-    case WholeFileWrite::kNoSpace:
-        return "there is no space left on the disk";
-    case WholeFileWrite::kNameTooLong:
-        return "the name is too long for the file system";
-    case WholeFileWrite::kNoFolder:
-        return "its folder does not exist";
-    case WholeFileWrite::kNotAFile:
-        return "it is not a regular file";
-    case WholeFileWrite::kFailed:
-        break;
+    for (const WriteOutcomeText& known : kWriteOutcomeTexts) {
+        if (known.outcome == result.outcome) {
+            return known.text;
+        }
     }
+    // kFailed: the system's own words, where it gave any.
     return result.systemError != 0 ? std::strerror(result.systemError) : "the write failed";
 }
 

@@ -321,13 +321,18 @@ bool X11WindowSystem::OnMotion(TopLevel& top, const XMotionEvent& motion)
     mLastMotionX = motion.x;
     mLastMotionY = motion.y;
     mLastMotionWindow = top.window;
+    DeliverPointerMove(top, motion.x, motion.y, motion.state);
+    return moved;
+}
+
+void X11WindowSystem::DeliverPointerMove(TopLevel& top, int x, int y, unsigned state)
+{
     WindowMessage message;
     message.message = WM_MOUSEMOVE;
-    message.x = motion.x;
-    message.y = motion.y;
-    message.buttonFlags = ButtonFlags(motion.state);
+    message.x = x;
+    message.y = y;
+    message.buttonFlags = ButtonFlags(state);
     Deliver(top, message);
-    return moved;
 }
 
 void X11WindowSystem::OnLeave(TopLevel& top, const XCrossingEvent& crossing)
@@ -340,12 +345,7 @@ void X11WindowSystem::OnLeave(TopLevel& top, const XCrossingEvent& crossing)
     if (crossing.mode == NotifyNormal && !buttonsDown && top.enabled) {
         // The pointer's last place is at the leave point; a move there lets the window clear
         // its hover state before it learns the pointer is gone.
-        WindowMessage move;
-        move.message = WM_MOUSEMOVE;
-        move.x = crossing.x;
-        move.y = crossing.y;
-        move.buttonFlags = ButtonFlags(crossing.state);
-        Deliver(top, move);
+        DeliverPointerMove(top, crossing.x, crossing.y, crossing.state);
         if (Find(top.window) != &top) {
             return;
         }

@@ -138,6 +138,8 @@ private:
     void SetKeyDown(const VirtualKey& key, bool down);
     void OnButton(TopLevel& top, const XButtonEvent& button);
     bool OnMotion(TopLevel& top, const XMotionEvent& motion);
+    // A WM_MOUSEMOVE at the point, with the buttons and keys of the X state.
+    void DeliverPointerMove(TopLevel& top, int x, int y, unsigned state);
     void OnLeave(TopLevel& top, const XCrossingEvent& crossing);
 
     // X11WindowCursors.cpp

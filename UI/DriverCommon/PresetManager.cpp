@@ -30,6 +30,34 @@ void ShowLoadMessage(const char16_t* textId)
                    GetAppString(WideString(u"SETTINGS_FILE_LOAD_CAPTION")), MB_ICONHAND);
 }
 
+// The string-table text of each reason a save fails for; a failure of another kind has only the
+// system's words.
+struct SaveFailureReason
+{
+    svp::WholeFileWrite outcome;
+    const char16_t* textId;
+};
+constexpr SaveFailureReason kSaveFailureReasons[] = {
+    {svp::WholeFileWrite::kReadOnly, u"SETTINGS_FILE_SAVE_READ_ONLY_REASON"},
+    {svp::WholeFileWrite::kNoPermission, u"SETTINGS_FILE_SAVE_NO_PERMISSION_REASON"},
+    {svp::WholeFileWrite::kNoSpace, u"SETTINGS_FILE_SAVE_NO_SPACE_REASON"},
+    {svp::WholeFileWrite::kNameTooLong, u"SETTINGS_FILE_SAVE_NAME_TOO_LONG_REASON"},
+    {svp::WholeFileWrite::kNoFolder, u"SETTINGS_FILE_SAVE_NO_FOLDER_REASON"},
+    {svp::WholeFileWrite::kNotAFile, u"SETTINGS_FILE_SAVE_NOT_A_FILE_REASON"},
+};
+
+// The string-table id of the reason a save failed, or nullptr where only the system has words for
+// it.
+const char16_t* SaveFailureReasonId(const svp::WholeFileWriteResult& failure)
+{
+    for (const SaveFailureReason& reason : kSaveFailureReasons) {
+        if (reason.outcome == failure.outcome) {
+            return reason.textId;
+        }
+    }
+    return failure.systemError == 0 ? u"SETTINGS_FILE_SAVE_NO_PROGRAM_REASON" : nullptr;
+}
+
 } // namespace
 
 RCPtr<LPresetManager> LPresetManager::Create()
@@ -168,36 +196,12 @@ void LPresetManager::ShowSaveFailedMessage(const WideString& path,
                                            const svp::WholeFileWriteResult& failure)
 {
     WideString reason;
-    switch (failure.outcome) {
-    case svp::WholeFileWrite::kReadOnly:
-        reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_READ_ONLY_REASON"));
-        break;
-    case svp::WholeFileWrite::kNoPermission:
-        reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_NO_PERMISSION_REASON"));
-        break;
-    case svp::WholeFileWrite::kNoSpace:
-        reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_NO_SPACE_REASON"));
-        break;
-    case svp::WholeFileWrite::kNameTooLong:
-        reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_NAME_TOO_LONG_REASON"));
-        break;
-    case svp::WholeFileWrite::kNoFolder:
-        reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_NO_FOLDER_REASON"));
-        break;
-    case svp::WholeFileWrite::kNotAFile:
-        reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_NOT_A_FILE_REASON"));
-        break;
-    case svp::WholeFileWrite::kWritten:
-    case svp::WholeFileWrite::kFailed:
-        if (failure.systemError == 0) {
-            reason = GetAppString(WideString(u"SETTINGS_FILE_SAVE_NO_PROGRAM_REASON"));
-        } else {
-            // The system's own words, for a failure too rare to have a text of ours.
-            (void)reason.Format(
-                GetAppString(WideString(u"SETTINGS_FILE_SAVE_SYSTEM_REASON")).GetText(),
-                WideString(svp::DescribeWholeFileWrite(failure).c_str()).GetText());
-        }
-        break;
+    if (const char16_t* reasonId = SaveFailureReasonId(failure)) {
+        reason = GetAppString(WideString(reasonId));
+    } else {
+        // The system's own words, for a failure too rare to have a text of ours.
+        (void)reason.Format(GetAppString(WideString(u"SETTINGS_FILE_SAVE_SYSTEM_REASON")).GetText(),
+                            WideString(svp::DescribeWholeFileWrite(failure).c_str()).GetText());
     }
     WideString detail;
     (void)detail.Format(GetAppString(WideString(u"SETTINGS_FILE_SAVE_FAILED_DETAIL")).GetText(),
