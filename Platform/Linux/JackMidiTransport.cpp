@@ -621,7 +621,10 @@ private:
         if (chosen < 0) {
             std::string name = input ? "MIDI in" : "MIDI out";
             if (!slots.empty()) {
-                name += " " + std::to_string(slots.size() + 1);
+                // Appended piece by piece: GCC 12's optimiser warns wrongly (-Wrestrict) on
+                // " " + std::to_string(...).
+                name += ' ';
+                name += std::to_string(slots.size() + 1);
             }
             chosen = input ? mInputs->AddInput(name) : mOutputs->AddOutput(name);
             if (chosen >= 0) {
