@@ -232,6 +232,17 @@ public:
         return true;
     }
 
+    // Waits until the callback has run `count` more times, the server has gone or the write
+    // limit has passed.
+    void WaitForCycles(uint64_t count)
+    {
+        const uint64_t target = mCycles.load() + count;
+        const auto deadline = Clock::now() + kWriteLimit;
+        while (mCycles.load() < target && IsAlive() && Clock::now() < deadline) {
+            WaitForCycle();
+        }
+    }
+
 private:
     struct Port
     {
@@ -293,6 +304,7 @@ private:
         for (size_t slot = 0; slot < outputs; ++slot) {
             Transmit(client.mOutputs[slot], frames);
         }
+        client.mCycles.fetch_add(1);
         if (client.mCycleWaiters.load() > 0) {
             client.mCycleChanged.notify_all();
         }
@@ -385,6 +397,7 @@ private:
     std::mutex mCycleMutex;
     std::condition_variable mCycleChanged;
     std::atomic<int32_t> mCycleWaiters{0};
+    std::atomic<uint64_t> mCycles{0};
 };
 
 void JackClientEnd::operator()(JackClient* client) const
@@ -569,8 +582,8 @@ private:
             }
             if (mUses == uses && mInUse == 0) {
                 AbandonWhenServerGone();
-                Deactivate(*mInputs, mInputSlots);
-                Deactivate(*mOutputs, mOutputSlots);
+                Deactivate(true);
+                Deactivate(false);
                 break;
             }
             // Used meanwhile: the wait starts again once nothing is in use.
@@ -583,11 +596,21 @@ private:
     }
 
     // Under the lock.
-    static void Deactivate(JackClient& client, std::vector<Slot>& slots)
+    void Deactivate(bool inputs)
     {
+        JackClient& client = inputs ? *mInputs : *mOutputs;
+        std::vector<Slot>& slots = inputs ? mInputSlots : mOutputSlots;
         client.Deactivate();
-        for (Slot& slot : slots) {
-            slot.farPort.clear(); // the server has disconnected them
+        // The server drops the ports' connections after the call has returned. A port taken again
+        // meanwhile would be connected anew only for that late drop to cut it again, and what was
+        // written to it would go nowhere: the lock is held until the drop has come.
+        const auto deadline = Clock::now() + kWriteLimit;
+        for (size_t index = 0; index < slots.size(); ++index) {
+            jack_port_t* port = PortOf(static_cast<int32_t>(index), inputs);
+            while (jack_port_connected(port) > 0 && client.IsAlive() && Clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            slots[index].farPort.clear();
         }
     }
 
@@ -649,6 +672,11 @@ private:
                                  : jack_connect(ClientOf(input), ownPort, farPort.c_str());
         if (result != 0 && result != EEXIST) {
             return -1; // the far port has gone
+        }
+        if (result == 0) {
+            // The server takes a new connection into its graph at the start of a coming cycle:
+            // what is written before then would go out on a port connected to nothing.
+            (input ? mInputs : mOutputs)->WaitForCycles(2);
         }
         slot.farPort = farPort;
         slot.inUse = true;
