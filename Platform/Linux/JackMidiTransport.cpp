@@ -444,6 +444,15 @@ public:
     bool IsAlive() const { return mInputs->IsAlive() && mOutputs->IsAlive(); }
     const std::string& GetServer() const { return mServer; }
 
+    // The server has gone: no call of this session reaches libjack again, which frees what it
+    // kept of these clients at the next attempt to open one. Waits for a call under way.
+    void Abandon()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mInputs->Abandon();
+        mOutputs->Abandon();
+    }
+
     // Leaves the server before the process ends, so that it keeps nothing of this client.
     void Close()
     {
@@ -595,7 +604,7 @@ private:
         mIdleWaiting = false;
     }
 
-    // Under the lock.
+    // Under the lock. A client whose server has gone is not touched: libjack may have freed it.
     void Deactivate(bool inputs)
     {
         JackClient& client = inputs ? *mInputs : *mOutputs;
@@ -607,7 +616,7 @@ private:
         const auto deadline = Clock::now() + kWriteLimit;
         for (size_t index = 0; index < slots.size(); ++index) {
             jack_port_t* port = PortOf(static_cast<int32_t>(index), inputs);
-            while (jack_port_connected(port) > 0 && client.IsAlive() && Clock::now() < deadline) {
+            while (client.IsAlive() && jack_port_connected(port) > 0 && Clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             slots[index].farPort.clear();
@@ -723,6 +732,9 @@ public:
         const std::string server = ServerNameOfThisProcess();
         if (mSession && mSession->IsAlive() && mSession->GetServer() == server) {
             return mSession;
+        }
+        if (mSession && !mSession->IsAlive()) {
+            mSession->Abandon(); // before the open below frees its clients
         }
         mSession.reset();
         const auto now = Clock::now();

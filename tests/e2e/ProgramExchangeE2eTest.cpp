@@ -32,6 +32,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -690,6 +691,29 @@ TEST_F(ProgramExchangeE2e, AGetTheKeyboardLeavesUnansweredEndsInAnErrorAndTheWin
     SetSlot(1, kStoredProgram);
     ClickButton(GetButton(1), BoxShown());
     EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
+}
+
+// The JACK server stops right after a get, while the editor's clients still wait to leave its
+// cycle, and the next get finds no server: it fails with its box, and the editor goes on once the
+// clients' wait (2 s) is over.
+TEST_F(ProgramExchangeE2e, AGetAfterTheServerStoppedFailsAndTheEditorGoesOn)
+{
+    SetSlot(1, kStoredProgram);
+    ClickButton(GetButton(1), BoxShown());
+    delete sKeyboard;
+    sKeyboard = nullptr;
+    delete sServer;
+    sServer = nullptr;
+    EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
+
+    ClickButton(GetButton(1), BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kGetFailed);
+    const std::optional<int32_t> ended = mEditor->WaitForExit(4s);
+    EXPECT_FALSE(ended.has_value()) << "the editor ended with status " << ended.value_or(0);
+
+    // The suite's next tests get a server and a keyboard of their own.
+    sServer = new svtest::JackServer;
+    sKeyboard = new svtest::KeyboardSimulatorProcess(SV_KEYBOARD_SIMULATOR);
 }
 
 // A name typed without an extension is saved with ".brv" added; when that file exists, the
