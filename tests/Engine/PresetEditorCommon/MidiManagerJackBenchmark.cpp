@@ -77,6 +77,14 @@ public:
         }
     }
 
+    // The input hears the keyboard's reply to every get, the manager's too: before a get of its
+    // own is timed, the replies to all `gets` sent so far have come in. False after 2 s.
+    bool WaitForReplies(size_t gets)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        return mChanged.wait_for(lock, std::chrono::seconds(2), [&] { return mReplies >= gets; });
+    }
+
     // The reply to a get of slot 1 has come back.
     bool Get()
     {
@@ -95,6 +103,13 @@ public:
         // The ports close while the server still runs; the input stops calling back first.
         if (mInput) {
             mInput->cancelCallback();
+        }
+        // RtMidi 5.0's JACK output frees the ring its process callback reads before it closes
+        // its client, so destroying it while the server runs can crash on JACK's thread. It is
+        // kept until the process ends; its client goes when the benchmark stops the server.
+        if (mOutput) {
+            static auto* kept = new std::vector<std::unique_ptr<RtMidiOut>>;
+            kept->push_back(std::move(mOutput));
         }
     }
 
@@ -152,6 +167,7 @@ void AgainstTheMinimalProgram(benchmark::State& state, Operation operation)
         std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
     };
     size_t received = 0;
+    size_t gets = 0; // sent by either side, each answered on both inputs
     const auto managerRound = [&]() -> std::optional<Clock::duration> {
         atRandomPhase();
         const auto begin = Clock::now();
@@ -162,14 +178,22 @@ void AgainstTheMinimalProgram(benchmark::State& state, Operation operation)
                               : result == 23 && keyboard.WaitForReceived(received + 1);
         const auto took = Clock::now() - begin;
         ++received;
+        if (operation == Operation::Get) {
+            ++gets;
+        }
         return done ? std::optional(took) : std::nullopt;
     };
     const auto minimalRound = [&]() -> std::optional<Clock::duration> {
+        // A reply to the manager's get still on its way would end the timed get at once.
+        if (operation == Operation::Get && !minimal.WaitForReplies(gets)) {
+            return std::nullopt;
+        }
         atRandomPhase();
         const auto begin = Clock::now();
         bool done = true;
         if (operation == Operation::Get) {
             done = minimal.Get();
+            ++gets;
         } else {
             minimal.Send();
             done = keyboard.WaitForReceived(received + 1);
