@@ -18,6 +18,7 @@
 #include "Windows/RootWindow.h"
 #include "Windows/WindowOSServices.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -26,6 +27,8 @@
 // After gtest: Xlib defines None, which gtest uses as a name.
 #include "X11WindowProperty.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -109,15 +112,38 @@ TEST(MainWindowX11, ADamagedPlacementIsIgnoredAndTheWindowIsSavedAfterALoopFailu
     app = nullptr;
 }
 
+// Runs a case and ends the process: with status 0 when it found nothing, else with 1 once each
+// failure is written to standard error. A test that runs a case in a process of its own reports
+// nothing of its failures otherwise.
+[[noreturn]] void RunAndExitWithItsResult(void (*runCase)())
+{
+    ::testing::TestPartResultArray results;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+        runCase();
+    }
+    bool failed = false;
+    for (int index = 0; index < results.size(); ++index) {
+        const ::testing::TestPartResult& result = results.GetTestPartResult(index);
+        if (result.failed()) {
+            failed = true;
+            std::fprintf(stderr, "%s:%d: %s\n",
+                         result.file_name() != nullptr ? result.file_name() : "",
+                         result.line_number(), result.message());
+        }
+    }
+    std::exit(failed ? 1 : 0);
+}
+
 // A display without GL: the OpenGL back end cannot choose a pixel format for the main window. The
 // user is told so in their language, in the program's own box, before the window is given up.
-// The GL connection is the process's, made on first use: like every test, this one runs in a
-// process of its own, whose first display is the one without GL.
-TEST(MainWindowX11, WithoutGLTheOpenGLMainWindowShowsTheFrameworkTablesBoxThenFails)
+void ShowsTheFrameworkTablesBoxThenFailsWithoutGL()
 {
     svtest::PrivateXServer server({"-extension", "GLX"});
     if (!server.IsRunning()) {
-        GTEST_SKIP() << server.GetProblem();
+        ADD_FAILURE() << server.GetProblem();
+        return;
     }
     svtest::TempFolder folder;
     svtest::ScopedEnvironment environment;
@@ -153,6 +179,16 @@ TEST(MainWindowX11, WithoutGLTheOpenGLMainWindowShowsTheFrameworkTablesBoxThenFa
     EXPECT_EQ(desktop.messageBoxes[0].style, 0x30u);
     app->Shutdown();
     app = nullptr;
+}
+
+// The GL connection is the process's, made on first use, and earlier tests of this executable
+// may have made it on another display: the case runs in a fresh run of the executable, whose
+// first display is the one without GL.
+TEST(MainWindowX11, WithoutGLTheOpenGLMainWindowShowsTheFrameworkTablesBoxThenFails)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunAndExitWithItsResult(&ShowsTheFrameworkTablesBoxThenFailsWithoutGL),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MainWindowX11, AModalWindowOverTheMainOneEndsWithItsCloseResult)
