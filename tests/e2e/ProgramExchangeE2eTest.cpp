@@ -248,15 +248,28 @@ protected:
     // stopped.
     void TearDown() override
     {
-        if (!mEditor) {
-            return;
+        if (mEditor) {
+            if (mWindow != 0) {
+                mDriver.Close(mWindow);
+            }
+            if (!mEditor->WaitForExit(kCloseLimit)) {
+                mEditor->Stop();
+            }
         }
-        if (mWindow != 0) {
-            mDriver.Close(mWindow);
+        // A test that stopped the suite's server leaves a new one, with its keyboard, to the
+        // next tests.
+        if (sServer == nullptr) {
+            sServer = new svtest::JackServer;
+            sKeyboard = new svtest::KeyboardSimulatorProcess(SV_KEYBOARD_SIMULATOR);
         }
-        if (!mEditor->WaitForExit(kCloseLimit)) {
-            mEditor->Stop();
-        }
+    }
+
+    static void StopTheServer()
+    {
+        delete sKeyboard;
+        sKeyboard = nullptr;
+        delete sServer;
+        sServer = nullptr;
     }
 
     void SetSlot(int32_t slot, const Bytes& program)
@@ -700,20 +713,13 @@ TEST_F(ProgramExchangeE2e, AGetAfterTheServerStoppedFailsAndTheEditorGoesOn)
 {
     SetSlot(1, kStoredProgram);
     ClickButton(GetButton(1), BoxShown());
-    delete sKeyboard;
-    sKeyboard = nullptr;
-    delete sServer;
-    sServer = nullptr;
+    StopTheServer();
     EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
 
     ClickButton(GetButton(1), BoxShown());
     EXPECT_EQ(CloseMessageBox(), kGetFailed);
     const std::optional<int32_t> ended = mEditor->WaitForExit(4s);
     EXPECT_FALSE(ended.has_value()) << "the editor ended with status " << ended.value_or(0);
-
-    // The suite's next tests get a server and a keyboard of their own.
-    sServer = new svtest::JackServer;
-    sKeyboard = new svtest::KeyboardSimulatorProcess(SV_KEYBOARD_SIMULATOR);
 }
 
 // A name typed without an extension is saved with ".brv" added; when that file exists, the
