@@ -32,6 +32,17 @@ bool ListsTheKeyboard()
     return false;
 }
 
+// Lists the devices every 10 ms for 300 ms, while a server's shut-down reaches the layer on
+// libjack's thread and after; with no server, each listing tries to open a client.
+void ListWhileTheShutDownArrives()
+{
+    const auto until = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < until) {
+        svp::midiInGetNumDevs();
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
 TEST(JackServerGoneJackTest, ListingGoesOnAfterTheServerWentAndTheNextServerIsFound)
 {
     svtest::ScopedEnvironment environment;
@@ -44,13 +55,8 @@ TEST(JackServerGoneJackTest, ListingGoesOnAfterTheServerWentAndTheNextServerIsFo
     ASSERT_TRUE(first->IsRunning()) << first->GetProblem();
     svp::midiInGetNumDevs();
 
-    // Listings while the server's shut-down reaches the layer on libjack's thread, and after.
     first.reset();
-    const auto until = std::chrono::steady_clock::now() + 300ms;
-    while (std::chrono::steady_clock::now() < until) {
-        svp::midiInGetNumDevs();
-        std::this_thread::sleep_for(10ms);
-    }
+    ListWhileTheShutDownArrives();
 
     svtest::JackServer second;
     ASSERT_TRUE(second.IsRunning()) << second.GetProblem();
@@ -81,13 +87,7 @@ TEST(JackServerGoneJackTest, ClientsIdlingWhenTheirServerWentAreLeftAloneAfterTh
 
     keyboard.reset();
     first.reset();
-    // Listings until the shut-down has reached the layer; with no server each tries to open a
-    // client.
-    const auto until = std::chrono::steady_clock::now() + 300ms;
-    while (std::chrono::steady_clock::now() < until) {
-        svp::midiInGetNumDevs();
-        std::this_thread::sleep_for(10ms);
-    }
+    ListWhileTheShutDownArrives();
     // Every thread of the layer ends once its work is done: the idle wait has ended by then.
     EXPECT_TRUE(svp::ReusableThreads::Shared().WaitForThreadCountAtMost(0, 30s));
 

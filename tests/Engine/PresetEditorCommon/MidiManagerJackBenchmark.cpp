@@ -139,22 +139,41 @@ enum class Operation
 
 constexpr int32_t kSampleRate = 48000; // the test server's
 
+// What each benchmark runs against: a JACK server of its own, the keyboard simulator on it as a
+// program of its own, and the manager over an engine, made in that order.
+struct KeyboardOverJack
+{
+    explicit KeyboardOverJack(int32_t framesPerPeriod) : server(framesPerPeriod) {}
+
+    // Why the benchmark cannot run, or empty.
+    std::string GetProblem() const
+    {
+        if (!server.IsRunning()) {
+            return server.GetProblem();
+        }
+        return keyboard->IsReady() ? std::string() : keyboard->GetProblem();
+    }
+
+    svtest::JackServer server;
+    const std::unique_ptr<svtest::KeyboardSimulatorProcess> keyboard =
+        server.IsRunning()
+            ? std::make_unique<svtest::KeyboardSimulatorProcess>(SV_KEYBOARD_SIMULATOR)
+            : nullptr;
+    const SV::RCPtr<svtest::ValueStoreEngine> engine{new svtest::ValueStoreEngine()};
+    svtest::EngineHost host{engine};
+    const SV::RCPtr<SV::LMidiManager> manager = SV::LMidiManager::Create();
+};
+
 void AgainstTheMinimalProgram(benchmark::State& state, Operation operation)
 {
     const auto framesPerPeriod = static_cast<int32_t>(state.range(0));
-    svtest::JackServer server(framesPerPeriod);
-    if (!server.IsRunning()) {
-        state.SkipWithError(server.GetProblem().c_str());
+    KeyboardOverJack jack(framesPerPeriod);
+    if (const std::string problem = jack.GetProblem(); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
         return;
     }
-    svtest::KeyboardSimulatorProcess keyboard(SV_KEYBOARD_SIMULATOR);
-    if (!keyboard.IsReady()) {
-        state.SkipWithError(keyboard.GetProblem().c_str());
-        return;
-    }
-    const SV::RCPtr<svtest::ValueStoreEngine> engine(new svtest::ValueStoreEngine());
-    svtest::EngineHost host(engine);
-    const SV::RCPtr<SV::LMidiManager> manager = SV::LMidiManager::Create();
+    svtest::KeyboardSimulatorProcess& keyboard = *jack.keyboard;
+    const SV::RCPtr<SV::LMidiManager>& manager = jack.manager;
     MinimalRtMidiProgram minimal;
     if (!minimal.Open()) {
         state.SkipWithError("the minimal program cannot open the keyboard's ports");
@@ -273,19 +292,12 @@ ProcessUse UseOf(int32_t pid)
 // against the bare client's threads. Measure over 20 s or more: --benchmark_min_time=20.
 void IdleAfterAGetBesideABareClient(benchmark::State& state)
 {
-    svtest::JackServer server(256);
-    if (!server.IsRunning()) {
-        state.SkipWithError(server.GetProblem().c_str());
+    KeyboardOverJack jack(256);
+    if (const std::string problem = jack.GetProblem(); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
         return;
     }
-    svtest::KeyboardSimulatorProcess keyboard(SV_KEYBOARD_SIMULATOR);
-    if (!keyboard.IsReady()) {
-        state.SkipWithError(keyboard.GetProblem().c_str());
-        return;
-    }
-    const SV::RCPtr<svtest::ValueStoreEngine> engine(new svtest::ValueStoreEngine());
-    svtest::EngineHost host(engine);
-    const SV::RCPtr<SV::LMidiManager> manager = SV::LMidiManager::Create();
+    const SV::RCPtr<SV::LMidiManager>& manager = jack.manager;
     const int32_t self = static_cast<int32_t>(getpid());
     const int32_t threadsBefore = UseOf(self).threads;
     if (manager->GetPresetFromMidiDevice(1) != 0) {
