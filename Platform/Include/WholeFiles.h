@@ -26,14 +26,15 @@ enum class WholeFileRead
 enum class WholeFileWrite
 {
     kWritten,
-    kReadOnly,     // the file or its folder has no write permission bit, or the file system is
-                   // mounted read-only
-    kNoPermission, // the process may not write there
-    kNoSpace,      // the disk, or the user's quota, is full
-    kNameTooLong,  // a name of the path is longer than the file system takes
-    kNoFolder,     // the folder does not exist (any more), or a part of the path is no folder
-    kNotAFile,     // a folder, a FIFO, a device, or a symbolic link to nothing
-    kFailed,       // any other failure; `systemError` says which
+    kReadOnly,      // the file or its folder has no write permission bit, or the file system is
+                    // mounted read-only
+    kNoPermission,  // the process may not write there
+    kNoSpace,       // the disk, or the user's quota, is full
+    kNameTooLong,   // a name of the path is longer than the file system takes
+    kNoFolder,      // the folder does not exist (any more)
+    kPathNotFolder, // a part of the path that must be a folder is a file of another kind
+    kNotAFile,      // a folder, a FIFO, a device, or a symbolic link to nothing
+    kFailed,        // any other failure; `systemError` says which
 };
 
 struct WholeFileWriteResult

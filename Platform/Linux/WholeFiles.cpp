@@ -184,8 +184,9 @@ WholeFileWriteResult Failure(int error)
     case ENAMETOOLONG:
         return {WholeFileWrite::kNameTooLong, error};
     case ENOENT:
-    case ENOTDIR:
         return {WholeFileWrite::kNoFolder, error};
+    case ENOTDIR:
+        return {WholeFileWrite::kPathNotFolder, error};
     default:
         return {WholeFileWrite::kFailed, error};
     }
@@ -358,6 +359,7 @@ constexpr WriteOutcomeText kWriteOutcomeTexts[] = {
     {WholeFileWrite::kNoSpace, "there is no space left on the disk"},
     {WholeFileWrite::kNameTooLong, "the name is too long for the file system"},
     {WholeFileWrite::kNoFolder, "its folder does not exist"},
+    {WholeFileWrite::kPathNotFolder, "a part of its path is not a folder"},
     {WholeFileWrite::kNotAFile, "it is not a regular file"},
 };
 

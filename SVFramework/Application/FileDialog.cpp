@@ -87,6 +87,21 @@ bool ConfirmReplace(const std::string& path)
                                               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
+// A remembered folder can vanish between two dialogs (removed, or its disk gone): the chooser
+// starts in the nearest folder above it that still exists, and a relative path none of whose
+// folders exists starts in the working folder.
+std::string NearestExistingFolder(std::string folder)
+{
+    while (!folder.empty() && svp::GetPathKind(folder) != svp::PathKind::kDirectory) {
+        const size_t slash = folder.find_last_of('/');
+        if (slash == std::string::npos) {
+            return {};
+        }
+        folder = slash == 0 ? std::string("/") : folder.substr(0, slash);
+    }
+    return folder;
+}
+
 } // namespace
 
 LFileDialog::LFileDialog(const WideString& initialFolder) : mFolder(initialFolder)
@@ -130,7 +145,7 @@ int32_t LFileDialog::Run(bool save, const WideString& filter, const WideString& 
     request.save = save;
     request.multiple = multipleSelection;
     request.title = title.ToNarrow().GetText();
-    request.folder = mFolder.ToNarrow().GetText();
+    request.folder = NearestExistingFolder(mFolder.ToNarrow().GetText());
     request.fileName = save ? "Untitled" : "";
     request.filters = SplitFilter(filter);
     const std::string extension = ExtensionOf(defaultExtension);

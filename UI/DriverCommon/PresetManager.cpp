@@ -43,6 +43,7 @@ constexpr SaveFailureReason kSaveFailureReasons[] = {
     {svp::WholeFileWrite::kNoSpace, u"SETTINGS_FILE_SAVE_NO_SPACE_REASON"},
     {svp::WholeFileWrite::kNameTooLong, u"SETTINGS_FILE_SAVE_NAME_TOO_LONG_REASON"},
     {svp::WholeFileWrite::kNoFolder, u"SETTINGS_FILE_SAVE_NO_FOLDER_REASON"},
+    {svp::WholeFileWrite::kPathNotFolder, u"SETTINGS_FILE_SAVE_PATH_NOT_FOLDER_REASON"},
     {svp::WholeFileWrite::kNotAFile, u"SETTINGS_FILE_SAVE_NOT_A_FILE_REASON"},
 };
 

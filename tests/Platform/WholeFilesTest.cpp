@@ -146,7 +146,8 @@ TEST(WholeFilesTest, WhatIsNoWritableRegularFileIsLeftAsItIsAndTheOutcomeSaysWhy
         {"fifo.brv", svp::WholeFileWrite::kNotAFile},
         {"dangling.brv", svp::WholeFileWrite::kNotAFile},
         {"gone/program.brv", svp::WholeFileWrite::kNoFolder},
-        {"file/program.brv", svp::WholeFileWrite::kNoFolder},
+        {"file/program.brv", svp::WholeFileWrite::kPathNotFolder},
+        {"file/deeper/program.brv", svp::WholeFileWrite::kPathNotFolder},
         {NameOf("x", 256), svp::WholeFileWrite::kNameTooLong},
         {"folder.brv/" + NameOf("\xE9\x9F\xB3", 300), svp::WholeFileWrite::kNameTooLong},
     };

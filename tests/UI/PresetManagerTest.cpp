@@ -433,6 +433,7 @@ TEST_F(PresetManagerTest, TheSaveErrorBoxSaysWhichFileWasNotSavedAndWhy)
     folder.WriteFile("locked.brv", "old");
     ASSERT_EQ(chmod(folder.Join("locked.brv").c_str(), 0444), 0);
     folder.MakeFolder("taken.brv");
+    folder.WriteFile("plain", "not a folder");
     const struct
     {
         std::string name;
@@ -441,6 +442,7 @@ TEST_F(PresetManagerTest, TheSaveErrorBoxSaysWhichFileWasNotSavedAndWhy)
         {"read-only/program.brv", "The file or its folder is read-only."},
         {"locked.brv", "The file or its folder is read-only."},
         {"gone/program.brv", "The folder does not exist."},
+        {"plain/program.brv", "A part of the path is not a folder."},
         {std::string(252, 'n') + ".brv", "The name is too long for the disk it is on."},
         {"taken.brv", "This is not a file that a program can be saved in."},
     };

@@ -823,13 +823,38 @@ TEST_F(ProgramExchangeE2e, AFailedSaveSaysWhichFileAndWhy)
     const auto tooLong =
         failedSaveBox(mFiles.Join(std::string(252, 'n') + ".brv"), "save-name-too-long");
     EXPECT_NE(readOnly, tooLong) << "both boxes say the same";
+    // The same path, once through a folder that does not exist and once through a file: the
+    // second box tells that a part of the path is not a folder.
+    const auto noFolder = failedSaveBox(mFiles.Join("part/program.brv"), "save-no-folder");
+    mFiles.WriteFile("part", "a file");
+    const auto throughAFile = failedSaveBox(mFiles.Join("part/program.brv"), "save-through-a-file");
+    EXPECT_NE(noFolder, throughAFile) << "a file in the path is told as a missing folder";
+    EXPECT_EQ(mFiles.ReadFile("part"), "a file");
     ASSERT_EQ(::chmod(mFiles.Join("read-only").c_str(), 0755), 0);
     EXPECT_TRUE(std::filesystem::is_empty(mFiles.Join("read-only")));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(mFiles.Path())) {
         names.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(names, std::vector<std::string>{"read-only"});
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"part", "read-only"}));
+}
+
+// An Open whose folder has gone fails, and the next chooser starts in the nearest folder that
+// still exists instead of the one that has gone.
+TEST_F(ProgramExchangeE2e, AfterAnOpenFromAFolderThatWentTheChooserStartsInTheNearestThatExists)
+{
+    mFiles.MakeFolder("songs");
+    mChooser.Answer(mFiles.Join("songs/gone/program.brv"));
+    ChooseFromFileMenu(kOpenProgramEntry, BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kFileLoadFailed);
+
+    mChooser.Cancel();
+    ChooseFromFileMenu(kOpenProgramEntry, ChooserRan());
+    const auto runs = mChooser.GetRuns();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_TRUE(Contains(runs.back(), "--filename=" + mFiles.Join("songs") + "/"))
+        << "the chooser did not start in the folder that exists";
 }
 
 // Opening a FIFO does not wait for somebody to write into it: the window says at once that the

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -59,20 +60,23 @@ protected:
 
 TEST_F(FileDialogX11, AChosenFileIsAnsweredAndItsFolderOpensTheNextDialog)
 {
+    svtest::TempFolder files;
+    files.MakeFolder("songs");
+    const std::string songs = files.Join("songs");
     SV::RCPtr<SV::LFileDialog> dialog(new SV::LFileDialog(u"."));
-    Answer("/home/u/songs/lead.brv\n");
+    Answer(songs + "/lead.brv\n");
     ASSERT_EQ(dialog->Open(u"Programs (*.brv)|*.brv", u"brv", u"Open Program", false), 0);
-    EXPECT_EQ(std::string(dialog->GetFileName().ToNarrow().GetText()), "/home/u/songs/lead.brv");
-    EXPECT_EQ(std::string(dialog->GetDirectory().ToNarrow().GetText()), "/home/u/songs");
+    EXPECT_EQ(std::string(dialog->GetFileName().ToNarrow().GetText()), songs + "/lead.brv");
+    EXPECT_EQ(std::string(dialog->GetDirectory().ToNarrow().GetText()), songs);
     EXPECT_EQ(dialog->GetFlags(), 0x881005u);
     EXPECT_NE(Arguments().find("--file-filter=Programs (*.brv) | *.brv"), std::string::npos);
 
     Cancel();
     EXPECT_EQ(dialog->Save(u"Programs|*.brv", u"brv", u"Save Program"),
               static_cast<int32_t>(0x80004005u));
-    EXPECT_NE(Arguments().find("--filename=/home/u/songs/Untitled"), std::string::npos)
+    EXPECT_NE(Arguments().find("--filename=" + songs + "/Untitled"), std::string::npos)
         << Arguments();
-    EXPECT_EQ(std::string(dialog->GetDirectory().ToNarrow().GetText()), "/home/u/songs");
+    EXPECT_EQ(std::string(dialog->GetDirectory().ToNarrow().GetText()), songs);
     EXPECT_EQ(dialog->GetFlags(), 0x2u);
     dialog->Open(u"Programs|*.brv", u"brv", u"Open Program", false);
     EXPECT_EQ(dialog->GetFlags(), 0x1007u);
@@ -87,6 +91,41 @@ TEST_F(FileDialogX11, SeveralChosenFilesAnswerTheirFolderWhichIsRemembered)
     EXPECT_EQ(std::string(dialog->GetDirectory().ToNarrow().GetText()), "/data/set");
     EXPECT_EQ(dialog->GetFlags() & SV::LFileDialog::kAllowMultiSelect,
               SV::LFileDialog::kAllowMultiSelect);
+}
+
+// The folder remembered from the last dialog is gone by the next one (the file chosen in it could
+// not be opened, say): the chooser starts in the nearest folder above it that still exists.
+TEST_F(FileDialogX11, AVanishedFolderOpensTheNextDialogInTheNearestOneThatExists)
+{
+    const struct
+    {
+        const char* undo;     // what becomes of the chosen file's folder
+        const char* startsIn; // relative to the test's folder
+    } cases[] = {
+        {"removed", "songs"},
+        {"removed with its parent", ""},
+        {"replaced by a file", "songs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.undo);
+        svtest::TempFolder files;
+        files.MakeFolder("songs");
+        files.MakeFolder("songs/live");
+        SV::RCPtr<SV::LFileDialog> dialog(new SV::LFileDialog(u"."));
+        Answer(files.Join("songs/live/lead.brv") + "\n");
+        ASSERT_EQ(dialog->Open(u"Programs|*.brv", u"brv", u"Open Program", false), 0);
+
+        std::filesystem::remove_all(
+            files.Join(std::string(c.undo) == "removed with its parent" ? "songs" : "songs/live"));
+        if (std::string(c.undo) == "replaced by a file") {
+            files.WriteFile("songs/live", "not a folder");
+        }
+        Cancel();
+        EXPECT_NE(dialog->Open(u"Programs|*.brv", u"brv", u"Open Program", false), 0);
+        const std::string start = *c.startsIn ? files.Join(c.startsIn) : files.Path();
+        EXPECT_NE(Arguments().find("--filename=" + start + "/\n"), std::string::npos)
+            << Arguments();
+    }
 }
 
 } // namespace
