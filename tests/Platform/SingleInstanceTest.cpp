@@ -1,33 +1,26 @@
 #include "SingleInstance.h"
 #include "EventLoop.h"
 
+#include "OtherUser.h"
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include "ScopedEnvironment.h"
-
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <future>
-#include <grp.h>
-#include <poll.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr const char* kName = "TestWindowClassPrevent";
-// The user whose part the tests take when they run as root.
-constexpr uid_t kOtherUser = 65534;
 
 sockaddr_un AddressOf(const std::string& socketPath)
 {
@@ -87,101 +80,6 @@ std::set<std::string> Entries(const std::string& folder)
     }
     return names;
 }
-
-// Takes another user's part in a child process: `asRoot` runs before the child gives root up (a
-// socket bound then and listened on after is the other user's), `asOther` as that user, and a
-// socket they leave listening is served until Finish(): each connection is answered 1, and what it
-// sent is reported. The steps may write a report of their own. Only system calls run in the child:
-// another thread may have held the allocator's lock at the fork.
-class OtherUser
-{
-public:
-    using Step = std::function<bool(int& listener, int report)>;
-
-    OtherUser(const Step& asRoot, const Step& asOther)
-    {
-        int ready[2];
-        int report[2];
-        int stop[2];
-        if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0 ||
-            pipe2(stop, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "no pipes";
-            return;
-        }
-        mChild = fork();
-        if (mChild == 0) {
-            close(ready[0]);
-            close(report[0]);
-            close(stop[1]);
-            int listener = -1;
-            const bool planted = (!asRoot || asRoot(listener, report[1])) &&
-                                 setgroups(0, nullptr) == 0 &&
-                                 setresgid(kOtherUser, kOtherUser, kOtherUser) == 0 &&
-                                 setresuid(kOtherUser, kOtherUser, kOtherUser) == 0 &&
-                                 (!asOther || asOther(listener, report[1]));
-            const char state = planted ? 1 : 0;
-            [[maybe_unused]] const ssize_t written = write(ready[1], &state, 1);
-            Serve(listener, report[1], stop[0]);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(report[1]);
-        close(stop[0]);
-        char state = 0;
-        mPlanted = read(ready[0], &state, 1) == 1 && state == 1;
-        close(ready[0]);
-        mReport = report[0];
-        mStop = stop[1];
-    }
-
-    ~OtherUser() { Finish(); }
-    OtherUser(const OtherUser&) = delete;
-    OtherUser& operator=(const OtherUser&) = delete;
-
-    bool Planted() const { return mPlanted; }
-
-    // Ends the child; what it reported.
-    std::string Finish()
-    {
-        if (mChild <= 0) {
-            return {};
-        }
-        close(mStop);
-        int status = 0;
-        waitpid(mChild, &status, 0);
-        mChild = -1;
-        std::string reported;
-        char buffer[512];
-        for (ssize_t n; (n = read(mReport, buffer, sizeof buffer)) > 0;) {
-            reported.append(buffer, static_cast<size_t>(n));
-        }
-        close(mReport);
-        return reported;
-    }
-
-private:
-    static void Serve(int listener, int report, int stop)
-    {
-        pollfd fds[2] = {{stop, POLLIN, 0}, {listener, POLLIN, 0}};
-        while (poll(fds, listener >= 0 ? 2 : 1, -1) > 0 && fds[0].revents == 0) {
-            const int connection = accept(listener, nullptr, nullptr);
-            uint8_t buffer[512];
-            const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
-            if (n > 0) {
-                [[maybe_unused]] const ssize_t written =
-                    write(report, buffer, static_cast<size_t>(n));
-            }
-            const uint8_t taken = 1;
-            send(connection, &taken, 1, MSG_NOSIGNAL);
-            close(connection);
-        }
-    }
-
-    pid_t mChild = -1;
-    bool mPlanted = false;
-    int mReport = -1;
-    int mStop = -1;
-};
 
 class SingleInstanceTest : public ::testing::Test
 {
@@ -353,7 +251,7 @@ TEST_F(SingleInstanceOtherUserTest, ALaterInstanceHandsNothingToAListenerOfAnoth
 {
     // Bound in the user's own folder and listened on as another user, with the lock held.
     const sockaddr_un address = AddressOf(mSocket);
-    OtherUser other(
+    svtest::OtherUser other(
         [&](int& listener, int) {
             const int lock = open(mLock.c_str(), O_RDWR | O_CREAT, 0600);
             listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -379,7 +277,7 @@ TEST_F(SingleInstanceOtherUserTest, AHandOverFromAnotherUserIsNotTaken)
     const sockaddr_un address = AddressOf(mSocket);
     const std::vector<uint8_t> frame = Frame(1125, 6, std::string("--quit", 6));
     auto sent = std::async(std::launch::async, [&] {
-        OtherUser other(nullptr, [&](int&, int report) {
+        svtest::OtherUser other(nullptr, [&](int&, int report) {
             const int fd = Connect(address);
             uint8_t answer = 0;
             if (fd >= 0 && send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) >= 0 &&
@@ -490,9 +388,9 @@ TEST_P(SingleInstancePlantedFolderTest, IsLeftAloneForAPrivateFolderInTheHome)
     at.socket = AddressOf(at.folder + "/" + kName + ".socket");
     at.homeFile = mHome.Join("planted");
     at.linked = mHome.Join("linked");
-    std::unique_ptr<OtherUser> other;
+    std::unique_ptr<svtest::OtherUser> other;
     if (ByAnotherUser()) {
-        other = std::make_unique<OtherUser>(
+        other = std::make_unique<svtest::OtherUser>(
             nullptr, [&](int& listener, int) { return Plant(GetParam().planting, at, listener); });
         ASSERT_TRUE(other->Planted());
     } else {
