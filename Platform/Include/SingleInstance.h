@@ -1,6 +1,7 @@
 // Keeps the program to one instance per user: the first instance holds a lock file in the
 // runtime folder and listens on a Unix-domain socket beside it; a later instance finds the lock
-// held and hands its command line over on the socket instead of running.
+// held and hands its command line over on the socket instead of running. Both ends talk only to
+// a peer of the same user.
 //
 // The hand-over is framed: uint32 code 1125, uint32 byte count, the UTF-8 bytes with their NUL,
 // all little-endian; the first instance answers one byte, 1 when it took the text, 0 when not.
@@ -8,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace svp {
 
@@ -29,9 +32,11 @@ enum class HandOverResult
 class SingleInstance
 {
 public:
-    // The lock is "<folder>/<name>.lock" and the socket "<folder>/<name>.socket", the folder
-    // being $XDG_RUNTIME_DIR, else the temporary folder with the user id in the name. An empty
-    // `folder` means that default. Null only when the lock file cannot be opened at all.
+    // The lock is "<folder>/<name>.lock" and the socket "<folder>/<name>.socket". The folder must
+    // be a real folder of this user's that nobody else may enter; by default (an empty `folder`)
+    // it is the first such of $XDG_RUNTIME_DIR, the temporary folder's "uid<uid>" and
+    // "<name>.instance" in the user's configuration folder (those two made when missing). Null
+    // when there is no such folder or the lock file cannot be opened.
     [[nodiscard]] static std::unique_ptr<SingleInstance> Acquire(const std::string& name,
                                                                  const std::string& folder = {});
 
@@ -42,7 +47,8 @@ public:
     // True when this process holds the lock.
     [[nodiscard]] bool IsFirst() const { return mLockHeld; }
 
-    // First instance only: opens the socket and serves hand-overs on the loop's thread. The
+    // First instance only: opens the socket and serves hand-overs on the loop's thread, each read
+    // as it arrives, so that a sender that stalls holds nothing but its own hand-over. The
     // handler gets the text without its NUL (bounded by the byte count, never read past it), and
     // only when it is well-formed UTF-8; it answers whether it took it. False when the socket
     // cannot be opened.
@@ -57,16 +63,34 @@ public:
     const std::string& GetSocketPath() const { return mSocketPath; }
 
 private:
-    SingleInstance() = default;
-    bool ServeOne();
+    // A hand-over on its way in.
+    struct Connection
+    {
+        int fd = -1;
+        uint32_t watchId = 0;
+        uint32_t timerId = 0;
+        std::vector<uint8_t> bytes;
+    };
 
+    SingleInstance() = default;
+    bool Accept();
+    bool Receive(uint32_t key);
+    // Takes the connection off the loop; its descriptor, which the caller closes.
+    int Release(uint32_t key);
+
+    // The folder as it was checked: the socket is reached through it, never through its name
+    // again.
+    int mFolderFd = -1;
     int mLockFd = -1;
     bool mLockHeld = false;
     int mListenFd = -1;
     uint32_t mWatchId = 0;
     EventLoop* mLoop = nullptr;
+    std::string mSocketName;
     std::string mSocketPath;
     CommandLineHandler mOnCommandLine;
+    std::map<uint32_t, Connection> mConnections;
+    uint32_t mNextConnection = 1;
 };
 
 } // namespace svp

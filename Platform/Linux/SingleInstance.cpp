@@ -1,7 +1,9 @@
 #include "SingleInstance.h"
 
 #include "EventLoop.h"
+#include "SpecialFolders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,21 +20,71 @@ namespace svp {
 namespace {
 
 constexpr int32_t kReplyTimeoutMs = 5000;
-// A sender that stalls halfway can hold the user-interface thread at most this long.
-constexpr int32_t kReceiveTimeoutMs = 1000;
+// A sender that stalls halfway is dropped after this long; it holds only its own hand-over.
+constexpr uint32_t kReceiveLimitMs = 3000;
+constexpr size_t kHeaderBytes = 8;
+// Hand-overs on their way in at once; one more is closed unread.
+constexpr size_t kMaxConnections = 64;
 
-std::string DefaultFolder()
+bool IsOwnedByThisUser(const struct stat& status)
 {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
-        return runtime;
-    }
-    const char* temporary = std::getenv("TMPDIR");
-    return std::string(temporary != nullptr && *temporary ? temporary : "/tmp") + "/uid" +
-           std::to_string(getuid());
+    return status.st_uid == geteuid();
 }
 
-bool MakeAddress(const std::string& path, sockaddr_un& address)
+// The folder, opened only when it is a real folder (not a link) of this user's that nobody else
+// may enter: what is checked is what was opened, never the name again. The descriptor, or -1.
+int OpenPrivateFolder(const std::string& path)
 {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISDIR(status.st_mode) || !IsOwnedByThisUser(status) ||
+        (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int MakePrivateFolder(const std::string& path)
+{
+    // A folder there already is checked as any other.
+    mkdir(path.c_str(), 0700);
+    return OpenPrivateFolder(path);
+}
+
+// The first safe one of the runtime folder, the temporary folder's folder for this user and a
+// folder in the user's configuration folder; its path goes to `path`.
+int OpenDefaultFolder(const std::string& name, std::string& path)
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
+        path = runtime;
+        if (const int fd = OpenPrivateFolder(path); fd >= 0) {
+            return fd;
+        }
+    }
+    const char* temporary = std::getenv("TMPDIR");
+    path = std::string(temporary != nullptr && *temporary ? temporary : "/tmp") + "/uid" +
+           std::to_string(getuid());
+    if (const int fd = MakePrivateFolder(path); fd >= 0) {
+        return fd;
+    }
+    // Anyone may make that name in the temporary folder first; the home is the user's alone.
+    const std::string configuration = GetSpecialFolder(SpecialFolder::kLocalApplicationData, true);
+    if (configuration.empty()) {
+        return -1;
+    }
+    path = configuration + "/" + name + ".instance";
+    return MakePrivateFolder(path);
+}
+
+// The socket "name" in the folder open as `folderFd`, reached through the descriptor: the
+// folder's path may have been swapped since it was checked.
+bool MakeAddress(int folderFd, const std::string& name, sockaddr_un& address)
+{
+    const std::string path = "/proc/self/fd/" + std::to_string(folderFd) + "/" + name;
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
@@ -40,6 +92,16 @@ bool MakeAddress(const std::string& path, sockaddr_un& address)
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
+}
+
+// True when the process at the other end of the connection runs as this user: a command line
+// goes to, and comes from, nobody else.
+bool PeerIsThisUser(int fd)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           size == sizeof credentials && credentials.uid == geteuid();
 }
 
 void SetTimeouts(int fd, int32_t milliseconds)
@@ -79,6 +141,13 @@ bool WriteAll(int fd, const void* buffer, size_t count)
     return TransferAll(
         static_cast<const uint8_t*>(buffer), count,
         [fd](const uint8_t* at, size_t left) { return send(fd, at, left, MSG_NOSIGNAL); });
+}
+
+// The one-byte answer goes into the empty send buffer of a fresh connection: it never waits.
+void AnswerAndClose(int fd, uint8_t answer)
+{
+    [[maybe_unused]] const ssize_t sent = send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    close(fd);
 }
 
 void PutUint32(std::vector<uint8_t>& out, uint32_t value)
@@ -145,15 +214,20 @@ bool IsWellFormedUtf8(const std::string& text)
 std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& name,
                                                         const std::string& folder)
 {
-    std::string base = folder.empty() ? DefaultFolder() : folder;
-    if (folder.empty() && std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-        mkdir(base.c_str(), 0700);
+    std::string path = folder;
+    const int folderFd = folder.empty() ? OpenDefaultFolder(name, path) : OpenPrivateFolder(folder);
+    if (folderFd < 0) {
+        return nullptr;
     }
     std::unique_ptr<SingleInstance> instance(new SingleInstance);
-    instance->mSocketPath = base + "/" + name + ".socket";
-    const std::string lockPath = base + "/" + name + ".lock";
-    instance->mLockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (instance->mLockFd < 0) {
+    instance->mFolderFd = folderFd;
+    instance->mSocketName = name + ".socket";
+    instance->mSocketPath = path + "/" + instance->mSocketName;
+    instance->mLockFd =
+        openat(folderFd, (name + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat status;
+    if (instance->mLockFd < 0 || fstat(instance->mLockFd, &status) != 0 ||
+        !S_ISREG(status.st_mode) || !IsOwnedByThisUser(status)) {
         return nullptr;
     }
     // The lock ends with the process, however it ends: a crashed first instance never keeps
@@ -164,26 +238,32 @@ std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& name,
 
 SingleInstance::~SingleInstance()
 {
+    while (!mConnections.empty()) {
+        close(Release(mConnections.begin()->first));
+    }
     if (mLoop != nullptr && mWatchId != 0) {
         mLoop->UnwatchDescriptor(mWatchId);
     }
     if (mListenFd >= 0) {
         close(mListenFd);
-        unlink(mSocketPath.c_str());
+        unlinkat(mFolderFd, mSocketName.c_str(), 0);
     }
     if (mLockFd >= 0) {
         close(mLockFd);
+    }
+    if (mFolderFd >= 0) {
+        close(mFolderFd);
     }
 }
 
 bool SingleInstance::Listen(EventLoop& loop, CommandLineHandler onCommandLine)
 {
     sockaddr_un address;
-    if (!mLockHeld || mListenFd >= 0 || !MakeAddress(mSocketPath, address)) {
+    if (!mLockHeld || mListenFd >= 0 || !MakeAddress(mFolderFd, mSocketName, address)) {
         return false;
     }
     // Only the lock holder gets here, so a socket file left behind by a crash is stale.
-    unlink(mSocketPath.c_str());
+    unlinkat(mFolderFd, mSocketName.c_str(), 0);
     mListenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (mListenFd < 0) {
         return false;
@@ -196,40 +276,92 @@ bool SingleInstance::Listen(EventLoop& loop, CommandLineHandler onCommandLine)
     }
     mLoop = &loop;
     mOnCommandLine = std::move(onCommandLine);
-    mWatchId = loop.WatchDescriptor(mListenFd, [this] { return ServeOne(); });
+    mWatchId = loop.WatchDescriptor(mListenFd, [this] { return Accept(); });
     return true;
 }
 
-bool SingleInstance::ServeOne()
+bool SingleInstance::Accept()
 {
-    const int connection = accept4(mListenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
+    const int fd = accept4(mListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
         return false;
     }
-    SetTimeouts(connection, kReceiveTimeoutMs);
-    uint8_t header[8];
-    uint8_t answer = 0;
-    if (ReadAll(connection, header, sizeof header)) {
-        const uint32_t code = GetUint32(header);
-        const uint32_t count = GetUint32(header + 4);
-        if (code == kCommandLineHandOverCode && count >= 1 && count <= kMaxHandOverBytes) {
-            std::string text(count, '\0');
-            if (ReadAll(connection, text.data(), count)) {
-                // The text ends at its first NUL, and never beyond the byte count.
-                text.resize(std::strlen(text.c_str()));
-                answer = IsWellFormedUtf8(text) && mOnCommandLine && mOnCommandLine(text) ? 1 : 0;
-            }
-        }
+    if (!PeerIsThisUser(fd) || mConnections.size() >= kMaxConnections) {
+        close(fd);
+        return false;
     }
-    [[maybe_unused]] const bool sent = WriteAll(connection, &answer, 1);
-    close(connection);
+    // Read as the loop reads any descriptor: a sender that stalls holds only its own hand-over,
+    // and is dropped when its time is up.
+    const uint32_t key = mNextConnection++;
+    Connection& connection = mConnections[key];
+    connection.fd = fd;
+    connection.watchId = mLoop->WatchDescriptor(fd, [this, key] { return Receive(key); });
+    connection.timerId =
+        mLoop->SetTimer(kReceiveLimitMs, [this, key] { AnswerAndClose(Release(key), 0); });
+    return false;
+}
+
+bool SingleInstance::Receive(uint32_t key)
+{
+    const auto it = mConnections.find(key);
+    if (it == mConnections.end()) {
+        return false;
+    }
+    std::vector<uint8_t>& bytes = it->second.bytes;
+    // No further than the frame: the header, then the count it gives.
+    const size_t frame =
+        bytes.size() < kHeaderBytes ? kHeaderBytes : kHeaderBytes + GetUint32(bytes.data() + 4);
+    const size_t had = bytes.size();
+    bytes.resize(frame);
+    const ssize_t n = recv(it->second.fd, bytes.data() + had, frame - had, 0);
+    bytes.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        return false;
+    }
+    if (n <= 0) {
+        AnswerAndClose(Release(key), 0); // closed or failed before the frame was whole
+        return false;
+    }
+    if (bytes.size() == kHeaderBytes) {
+        const uint32_t code = GetUint32(bytes.data());
+        const uint32_t count = GetUint32(bytes.data() + 4);
+        if (code != kCommandLineHandOverCode || count < 1 || count > kMaxHandOverBytes) {
+            AnswerAndClose(Release(key), 0);
+        }
+        return false;
+    }
+    if (bytes.size() < frame) {
+        return false;
+    }
+    // The text ends at its first NUL, and never beyond the byte count.
+    std::string text(bytes.begin() + kHeaderBytes, bytes.end());
+    text.resize(std::strlen(text.c_str()));
+    // Off the loop before the handler runs: a box it opens runs the loop again.
+    const int fd = Release(key);
+    const bool taken = IsWellFormedUtf8(text) && mOnCommandLine && mOnCommandLine(text);
+    AnswerAndClose(fd, taken ? 1 : 0);
     return true;
+}
+
+int SingleInstance::Release(uint32_t key)
+{
+    const auto it = mConnections.find(key);
+    if (it == mConnections.end()) {
+        return -1;
+    }
+    const Connection& connection = it->second;
+    mLoop->UnwatchDescriptor(connection.watchId);
+    mLoop->KillTimer(connection.timerId);
+    const int fd = connection.fd;
+    mConnections.erase(it);
+    return fd;
 }
 
 HandOverResult SingleInstance::HandOver(const std::string& commandLine, int32_t retryMs) const
 {
     sockaddr_un address;
-    if (!MakeAddress(mSocketPath, address) || commandLine.size() + 1 > kMaxHandOverBytes) {
+    if (!MakeAddress(mFolderFd, mSocketName, address) ||
+        commandLine.size() + 1 > kMaxHandOverBytes) {
         return HandOverResult::kNoAnswer;
     }
     std::vector<uint8_t> message;
@@ -244,6 +376,10 @@ HandOverResult SingleInstance::HandOver(const std::string& commandLine, int32_t 
             return HandOverResult::kNoAnswer;
         }
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            if (!PeerIsThisUser(fd)) {
+                close(fd);
+                return HandOverResult::kNoAnswer;
+            }
             SetTimeouts(fd, kReplyTimeoutMs);
             uint8_t answer = 0;
             const bool answered =

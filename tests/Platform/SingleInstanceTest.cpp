@@ -1,13 +1,20 @@
 #include "SingleInstance.h"
 #include "EventLoop.h"
 
+#include "OtherUser.h"
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <future>
+#include <set>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -15,15 +22,30 @@ namespace {
 
 constexpr const char* kName = "TestWindowClassPrevent";
 
-// Sends raw bytes to the first instance's socket and answers the one-byte reply, or -1.
-int SendRaw(const std::string& socketPath, const std::vector<uint8_t>& bytes)
+sockaddr_un AddressOf(const std::string& socketPath)
 {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    return address;
+}
+
+// A connection to the socket, or -1.
+int Connect(const sockaddr_un& address)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends raw bytes to the first instance's socket and answers the one-byte reply, or -1.
+int SendRaw(const std::string& socketPath, const std::vector<uint8_t>& bytes)
+{
+    const int fd = Connect(AddressOf(socketPath));
+    if (fd < 0) {
         return -1;
     }
     if (!bytes.empty() && send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) {
@@ -49,6 +71,16 @@ std::vector<uint8_t> Frame(uint32_t code, uint32_t count, const std::string& pay
     return bytes;
 }
 
+std::set<std::string> Entries(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 class SingleInstanceTest : public ::testing::Test
 {
 protected:
@@ -57,14 +89,19 @@ protected:
     std::vector<std::string> mReceived;
     bool mTake = true;
 
-    std::unique_ptr<svp::SingleInstance> StartFirst()
+    std::unique_ptr<svp::SingleInstance> StartFirst() { return StartFirst(mFolder.Path()); }
+
+    // In the default folder when `folder` is empty.
+    std::unique_ptr<svp::SingleInstance> StartFirst(const std::string& folder)
     {
-        auto first = svp::SingleInstance::Acquire(kName, mFolder.Path());
+        auto first = svp::SingleInstance::Acquire(kName, folder);
         EXPECT_TRUE(first && first->IsFirst());
-        EXPECT_TRUE(first->Listen(mLoop, [this](const std::string& text) {
-            mReceived.push_back(text);
-            return mTake;
-        }));
+        if (first) {
+            EXPECT_TRUE(first->Listen(mLoop, [this](const std::string& text) {
+                mReceived.push_back(text);
+                return mTake;
+            }));
+        }
         return first;
     }
 
@@ -152,5 +189,246 @@ TEST_F(SingleInstanceTest, TheLockGoesWithItsHolder)
     auto next = svp::SingleInstance::Acquire(kName, mFolder.Path());
     EXPECT_TRUE(next->IsFirst());
 }
+
+TEST_F(SingleInstanceTest, AHandOverBehindSilentConnectionsIsTakenWhileTheyWaitAndTheyAreDropped)
+{
+    auto first = StartFirst();
+    auto second = svp::SingleInstance::Acquire(kName, mFolder.Path());
+    const sockaddr_un address = AddressOf(first->GetSocketPath());
+    struct Outcome
+    {
+        std::vector<int> silent;
+        svp::HandOverResult result;
+    };
+    // More silent connections than the socket's queue holds: each must be taken off it.
+    auto handOver = std::async(std::launch::async, [&] {
+        Outcome outcome;
+        for (int i = 0; i < 8; ++i) {
+            outcome.silent.push_back(Connect(address));
+        }
+        outcome.result = second->HandOver("behind");
+        return outcome;
+    });
+    const Outcome outcome = Serve(std::move(handOver));
+    EXPECT_EQ(outcome.result, svp::HandOverResult::kTaken);
+    EXPECT_EQ(mReceived, std::vector<std::string>{"behind"});
+    for (const int fd : outcome.silent) {
+        ASSERT_GE(fd, 0);
+        uint8_t answer = 0;
+        EXPECT_EQ(recv(fd, &answer, 1, MSG_DONTWAIT), -1) << "a silent one was served first";
+    }
+
+    // A connection that does not complete its message is answered 0 and closed in the end.
+    auto dropped = std::async(std::launch::async, [&] {
+        std::string answers;
+        for (const int fd : outcome.silent) {
+            uint8_t answer = 9;
+            answers += recv(fd, &answer, 1, 0) == 1 ? std::to_string(answer) : "-";
+            answers += recv(fd, &answer, 1, 0) == 0 ? "" : "+";
+            close(fd);
+        }
+        return answers;
+    });
+    EXPECT_EQ(Serve(std::move(dropped)), "00000000");
+}
+
+// The folder keeps other users out; these need root to take another user's part.
+class SingleInstanceOtherUserTest : public SingleInstanceTest
+{
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "only root can take another user's part";
+        }
+    }
+
+    const std::string mLock = mFolder.Join(std::string(kName) + ".lock");
+    const std::string mSocket = mFolder.Join(std::string(kName) + ".socket");
+};
+
+TEST_F(SingleInstanceOtherUserTest, ALaterInstanceHandsNothingToAListenerOfAnotherUser)
+{
+    // Bound in the user's own folder and listened on as another user, with the lock held.
+    const sockaddr_un address = AddressOf(mSocket);
+    svtest::OtherUser other(
+        [&](int& listener, int) {
+            const int lock = open(mLock.c_str(), O_RDWR | O_CREAT, 0600);
+            listener = socket(AF_UNIX, SOCK_STREAM, 0);
+            return lock >= 0 && flock(lock, LOCK_EX) == 0 &&
+                   bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        },
+        [](int& listener, int) { return listen(listener, 4) == 0; });
+    ASSERT_TRUE(other.Planted());
+
+    auto later = svp::SingleInstance::Acquire(kName, mFolder.Path());
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(later->IsFirst());
+    EXPECT_EQ(later->HandOver("--open /home/me/secret.brv", 0), svp::HandOverResult::kNoAnswer);
+    EXPECT_EQ(other.Finish(), "");
+}
+
+TEST_F(SingleInstanceOtherUserTest, AHandOverFromAnotherUserIsNotTaken)
+{
+    auto first = StartFirst();
+    // Opened up after the start: only the socket stands in the other user's way.
+    ASSERT_EQ(chmod(mFolder.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(mSocket.c_str(), 0777), 0);
+    const sockaddr_un address = AddressOf(mSocket);
+    const std::vector<uint8_t> frame = Frame(1125, 6, std::string("--quit", 6));
+    auto sent = std::async(std::launch::async, [&] {
+        svtest::OtherUser other(nullptr, [&](int&, int report) {
+            const int fd = Connect(address);
+            uint8_t answer = 0;
+            if (fd >= 0 && send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) >= 0 &&
+                recv(fd, &answer, 1, 0) == 1) {
+                [[maybe_unused]] const ssize_t written = write(report, &answer, 1);
+            }
+            return fd >= 0;
+        });
+        EXPECT_TRUE(other.Planted()) << "the other user could not connect";
+        return other.Finish();
+    });
+    EXPECT_EQ(Serve(std::move(sent)), "") << "the other user was answered";
+    EXPECT_TRUE(mReceived.empty());
+}
+
+// Without a runtime folder the lock and the socket go to the temporary folder, in a folder named
+// after the user, which another user may have made first and filled.
+enum class Planting
+{
+    kAnotherUsersFolderWithTheLockHeldAndTheSocketServed,
+    kAnotherUsersEmptyFolderOpenToAll,
+    kAnotherUsersPrivateFolder,
+    kAnotherUsersFolderWithTheLockALinkIntoTheHome,
+    kALinkToAFolderOfTheUsersOwn,
+    kAFolderOfTheUsersOwnOpenToAll,
+};
+
+struct PlantedPlaces
+{
+    std::string folder;
+    std::string lock;
+    sockaddr_un socket;
+    std::string homeFile;
+    std::string linked;
+};
+
+bool MakeOpenFolder(const std::string& path)
+{
+    return mkdir(path.c_str(), 0777) == 0 && chmod(path.c_str(), 0777) == 0;
+}
+
+// System calls only: it may run in the other user's child.
+bool Plant(Planting planting, const PlantedPlaces& at, int& listener)
+{
+    switch (planting) {
+    case Planting::kAnotherUsersFolderWithTheLockHeldAndTheSocketServed: {
+        if (!MakeOpenFolder(at.folder)) {
+            return false;
+        }
+        const int lock = open(at.lock.c_str(), O_RDWR | O_CREAT, 0666);
+        listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        return lock >= 0 && flock(lock, LOCK_EX) == 0 &&
+               bind(listener, reinterpret_cast<const sockaddr*>(&at.socket), sizeof at.socket) ==
+                   0 &&
+               listen(listener, 4) == 0;
+    }
+    case Planting::kAnotherUsersEmptyFolderOpenToAll:
+    case Planting::kAFolderOfTheUsersOwnOpenToAll:
+        return MakeOpenFolder(at.folder);
+    case Planting::kAnotherUsersPrivateFolder:
+        return mkdir(at.folder.c_str(), 0700) == 0;
+    case Planting::kAnotherUsersFolderWithTheLockALinkIntoTheHome:
+        return MakeOpenFolder(at.folder) && symlink(at.homeFile.c_str(), at.lock.c_str()) == 0;
+    case Planting::kALinkToAFolderOfTheUsersOwn:
+        return mkdir(at.linked.c_str(), 0700) == 0 &&
+               symlink(at.linked.c_str(), at.folder.c_str()) == 0;
+    }
+    return false;
+}
+
+struct PlantingCase
+{
+    Planting planting;
+    const char* name;
+};
+
+class SingleInstancePlantedFolderTest : public SingleInstanceTest,
+                                        public ::testing::WithParamInterface<PlantingCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(chmod(mTemporary.Path().c_str(), 01777), 0); // as /tmp is
+        mEnvironment.Set("TMPDIR", mTemporary.Path().c_str());
+        mEnvironment.Set("XDG_RUNTIME_DIR", nullptr);
+        mEnvironment.Set("XDG_CONFIG_HOME", mHome.Path().c_str());
+    }
+
+    bool ByAnotherUser() const
+    {
+        return GetParam().planting != Planting::kALinkToAFolderOfTheUsersOwn &&
+               GetParam().planting != Planting::kAFolderOfTheUsersOwnOpenToAll;
+    }
+
+    svtest::TempFolder mTemporary;
+    svtest::TempFolder mHome;
+    svtest::ScopedEnvironment mEnvironment;
+};
+
+TEST_P(SingleInstancePlantedFolderTest, IsLeftAloneForAPrivateFolderInTheHome)
+{
+    if (ByAnotherUser() && geteuid() != 0) {
+        GTEST_SKIP() << "only root can take another user's part";
+    }
+    PlantedPlaces at;
+    at.folder = mTemporary.Join("uid" + std::to_string(getuid()));
+    at.lock = at.folder + "/" + kName + ".lock";
+    at.socket = AddressOf(at.folder + "/" + kName + ".socket");
+    at.homeFile = mHome.Join("planted");
+    at.linked = mHome.Join("linked");
+    std::unique_ptr<svtest::OtherUser> other;
+    if (ByAnotherUser()) {
+        other = std::make_unique<svtest::OtherUser>(
+            nullptr, [&](int& listener, int) { return Plant(GetParam().planting, at, listener); });
+        ASSERT_TRUE(other->Planted());
+    } else {
+        int listener = -1;
+        ASSERT_TRUE(Plant(GetParam().planting, at, listener));
+    }
+    const std::set<std::string> planted = Entries(at.folder);
+
+    auto first = StartFirst({});
+    ASSERT_TRUE(first && first->IsFirst());
+    EXPECT_EQ(first->GetSocketPath().rfind(mHome.Path() + "/", 0), 0u) << first->GetSocketPath();
+    auto second = svp::SingleInstance::Acquire(kName);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->IsFirst());
+    const std::string line = "\"/usr/bin/editor\" --open /home/me/secret.brv";
+    EXPECT_EQ(Serve(std::async(std::launch::async, [&] { return second->HandOver(line, 0); })),
+              svp::HandOverResult::kTaken);
+    EXPECT_EQ(mReceived, std::vector<std::string>{line});
+
+    EXPECT_EQ(Entries(at.folder), planted);
+    EXPECT_FALSE(std::filesystem::exists(at.homeFile)) << "a file was made where the link points";
+    if (other) {
+        EXPECT_EQ(other->Finish(), "") << "the other user was handed a command line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plantings, SingleInstancePlantedFolderTest,
+    ::testing::Values(
+        PlantingCase{Planting::kAnotherUsersFolderWithTheLockHeldAndTheSocketServed,
+                     "AnotherUsersFolderWithTheLockHeldAndTheSocketServed"},
+        PlantingCase{Planting::kAnotherUsersEmptyFolderOpenToAll,
+                     "AnotherUsersEmptyFolderOpenToAll"},
+        PlantingCase{Planting::kAnotherUsersPrivateFolder, "AnotherUsersPrivateFolder"},
+        PlantingCase{Planting::kAnotherUsersFolderWithTheLockALinkIntoTheHome,
+                     "AnotherUsersFolderWithTheLockALinkIntoTheHome"},
+        PlantingCase{Planting::kALinkToAFolderOfTheUsersOwn, "ALinkToAFolderOfTheUsersOwn"},
+        PlantingCase{Planting::kAFolderOfTheUsersOwnOpenToAll, "AFolderOfTheUsersOwnOpenToAll"}),
+    [](const ::testing::TestParamInfo<PlantingCase>& planting) { return planting.param.name; });
 
 } // namespace

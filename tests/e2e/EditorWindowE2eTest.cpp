@@ -1,22 +1,30 @@
 // The editor's windows as a user and a window manager meet them: what the main window, the About
 // box and the message boxes ask of the window manager, the box that tells that the user guide
 // could not be opened, the keyboard staying with a box the user clicked in, a dialog destroyed
-// from outside, and a second start that brings the running editor forward. The display has no
+// from outside, a second start that brings the running editor forward, and a start whose folder
+// for the single-instance lock another user made first. The display has no
 // window manager: the tests read what the editor asks of one (properties, client messages).
 // GoogleTest before Xlib, whose macros (None, Bool) would break its names.
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
+#include "OtherUser.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
 #include "X11WindowDriver.h"
 
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +36,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kMainWindowClass = "VedoziDuruzavaPresetEditorMainWindowClass";
+// The name of the lock and the socket that keep the editor to one instance.
+constexpr const char* kInstanceName = "VedoziDuruzavaPresetEditorMainWindowClassPrevent";
 constexpr const char* kMessageBoxClass = "MessageBox";
 constexpr const char* kDialogClass = "SVFrameworkWindow";
 constexpr const char* kProductName = "Vedozi Duruzava Program Editor";
@@ -309,6 +319,46 @@ TEST_F(EditorWindowE2e, SecondStartBringsTheRunningWindowForwardMinimisedOrUnder
     EXPECT_TRUE(activated(about)) << "the open box was not brought forward";
     mDriver.Close(about);
     EXPECT_TRUE(mDriver.WaitUntilGone(about, kActionLimit));
+}
+
+// Without a runtime folder (su, ssh), the lock and the socket would go to the temporary folder,
+// where another user made the folder named for this one first, holds the lock in it and serves
+// the socket: the editor starts all the same, and a second start hands its command line to the
+// first, never to the other user.
+TEST_F(EditorWindowE2e, AnotherUsersFolderForTheLockNeitherStopsTheEditorNorGetsItsCommandLines)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can take another user's part";
+    }
+    svtest::TempFolder temporary;
+    ASSERT_EQ(::chmod(temporary.Path().c_str(), 01777), 0); // as /tmp is
+    mEnvironment.Set("TMPDIR", temporary.Path().c_str());
+    mEnvironment.Set("XDG_RUNTIME_DIR", nullptr);
+    const std::string folder = temporary.Join("uid" + std::to_string(getuid()));
+    const std::string lock = folder + "/" + kInstanceName + ".lock";
+    sockaddr_un socketAddress{};
+    socketAddress.sun_family = AF_UNIX;
+    std::strncpy(socketAddress.sun_path, (folder + "/" + kInstanceName + ".socket").c_str(),
+                 sizeof socketAddress.sun_path - 1);
+    svtest::OtherUser other(nullptr, [&](int& listener, int) {
+        const int held = (::mkdir(folder.c_str(), 0777) == 0 && ::chmod(folder.c_str(), 0777) == 0)
+                             ? ::open(lock.c_str(), O_RDWR | O_CREAT, 0666)
+                             : -1;
+        listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        return held >= 0 && ::flock(held, LOCK_EX) == 0 &&
+               ::bind(listener, reinterpret_cast<const sockaddr*>(&socketAddress),
+                      sizeof socketAddress) == 0 &&
+               ::listen(listener, 4) == 0;
+    });
+    ASSERT_TRUE(other.Planted());
+
+    Start();
+    ASSERT_NE(mWindow, 0u);
+    svtest::ChildProcess second(Program());
+    ASSERT_TRUE(second.IsStarted());
+    EXPECT_EQ(second.WaitForExit(30s), std::optional<int32_t>(255))
+        << "the second start did not hand its command line over";
+    EXPECT_EQ(other.Finish(), "") << "the other user was handed a command line";
 }
 
 } // namespace
