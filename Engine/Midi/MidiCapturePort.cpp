@@ -85,6 +85,11 @@ RCPtr<LMidiCaptureNotificationData> LMidiCapturePort::MakeShortMessage(uintptr_t
 RCPtr<LMidiCaptureNotificationData> LMidiCapturePort::CollectSysEx(const char* bytes, int32_t count,
                                                                    bool complete)
 {
+    // A start always begins a new message: one still being collected has lost its end, and
+    // the bytes after it must not be raised as part of it.
+    if (count > 0 && static_cast<uint8_t>(bytes[0]) == kSysExStart) {
+        mPending = nullptr;
+    }
     if (!mPending) {
         // Bytes that neither start a message nor continue the one being collected belong to
         // a message whose start was lost or dropped: nothing a receiver could read.

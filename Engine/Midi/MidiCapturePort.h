@@ -66,7 +66,8 @@ private:
     // A short message: the packed bytes (status lowest) and the driver's time stamp.
     RCPtr<LMidiCaptureNotificationData> MakeShortMessage(uintptr_t packed, uintptr_t timeStamp);
     // One returned buffer's bytes of a system-exclusive message; the whole message once a
-    // buffer completes it, else null.
+    // buffer completes it, else null. A buffer that starts with F0 drops the message being
+    // collected.
     RCPtr<LMidiCaptureNotificationData> CollectSysEx(const char* bytes, int32_t count,
                                                      bool complete);
     // The message being collected has lost bytes: it is dropped whole.

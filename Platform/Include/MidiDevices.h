@@ -107,7 +107,9 @@ MMRESULT midiInPrepareHeader(HMIDIIN handle, MIDIHDR* header, uint32_t headerSiz
 MMRESULT midiInUnprepareHeader(HMIDIIN handle, MIDIHDR* header, uint32_t headerSize);
 // Queues a prepared buffer; buffers are filled in the order they were added. A long message is
 // written across as many buffers as it needs; a buffer is handed back (MIM_LONGDATA) when it is
-// full or holds the closing F7. Long input that finds no buffer is dropped.
+// full or holds the closing F7. A status byte that cuts off a message hands back what it wrote,
+// in a buffer marked broken (MIM_LONGERROR) once a full buffer of it has gone back. Long input
+// that finds no buffer is dropped.
 MMRESULT midiInAddBuffer(HMIDIIN handle, MIDIHDR* header, uint32_t headerSize);
 // Input is delivered only between start and stop; time stamps count from the start.
 MMRESULT midiInStart(HMIDIIN handle);

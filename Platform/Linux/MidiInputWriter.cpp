@@ -36,34 +36,20 @@ void MidiInputWriter::Begin(Kind kind, std::vector<uint8_t> bytes, uint32_t time
     mTime = time;
     mMoreWaiting = moreWaiting;
     mStep = Step::Done;
-    mAfterEnd = Step::Done;
     if (mBytes.empty()) {
         return;
     }
     switch (kind) {
     case Kind::Piece:
         mStep = Step::EndUnfinished;
-        mAfterEnd = Step::Piece;
         return;
     case Kind::Broken:
         mStep = Step::Broken;
         return;
     case Kind::Message:
-        break;
-    }
-    const uint8_t first = mBytes.front();
-    if (first == kSysExStart || (mInSysEx && (first < 0x80 || first == kSysExEnd))) {
-        // A new message ends one that is still unfinished.
-        mStep = first == kSysExStart && mInSysEx ? Step::EndUnfinished : Step::Long;
-        mAfterEnd = Step::Long;
+        mStep = Step::Read;
         return;
     }
-    if (first < 0x80 || first == kSysExEnd) {
-        return; // data without a status: nothing a receiver could read
-    }
-    // Real-time bytes may come in between the bytes of a system-exclusive message.
-    mStep = first < kFirstRealTime && mInSysEx ? Step::EndUnfinished : Step::Short;
-    mAfterEnd = Step::Short;
 }
 
 std::optional<MidiInputWriter::Handover> MidiInputWriter::Next()
@@ -73,14 +59,13 @@ std::optional<MidiInputWriter::Handover> MidiInputWriter::Next()
         case Step::Done:
             return std::nullopt;
         case Step::EndUnfinished:
-            mInSysEx = false;
-            mStep = mAfterEnd;
-            if (!mBuffers.empty() && mBuffers.front()->dwBytesRecorded > 0) {
-                return HandBackFront(MIM_LONGDATA);
+            mStep = Step::Piece;
+            if (auto handover = EndUnfinished()) {
+                return handover;
             }
             continue;
-        case Step::Long:
-            if (auto handover = WriteLong()) {
+        case Step::Read:
+            if (auto handover = Read()) {
                 return handover;
             }
             mStep = Step::Done;
@@ -91,16 +76,6 @@ std::optional<MidiInputWriter::Handover> MidiInputWriter::Next()
             }
             mStep = Step::Done;
             continue;
-        case Step::Short: {
-            mStep = Step::Done;
-            uint32_t packed = 0;
-            const size_t length =
-                std::min<size_t>(MidiShortMessageLength(mBytes.front()), mBytes.size());
-            for (size_t index = 0; index < length; ++index) {
-                packed |= static_cast<uint32_t>(mBytes[index]) << (8 * index);
-            }
-            return Handover{mMoreWaiting ? MIM_MOREDATA : MIM_DATA, packed, mTime};
-        }
         case Step::Broken: {
             mStep = Step::Done;
             if (mBuffers.empty()) {
@@ -121,6 +96,7 @@ std::optional<MidiInputWriter::Handover> MidiInputWriter::Stop()
     mStep = Step::Done;
     mBytes.clear();
     mInSysEx = false;
+    mSpilled = false;
     mTime = 0;
     if (!mBuffers.empty() && mBuffers.front()->dwBytesRecorded > 0) {
         return HandBackFront(MIM_LONGDATA);
@@ -134,32 +110,122 @@ std::optional<MidiInputWriter::Handover> MidiInputWriter::HandBackFront(uint32_t
     return Handover{message, reinterpret_cast<uintptr_t>(header), mTime};
 }
 
-// Writes on from where the front buffer stands; what finds no buffer is dropped.
-std::optional<MidiInputWriter::Handover> MidiInputWriter::WriteLong()
+std::optional<MidiInputWriter::Handover> MidiInputWriter::EndUnfinished()
 {
-    mInSysEx = mInSysEx || mPosition < mBytes.size();
-    while (mPosition < mBytes.size() && !mBuffers.empty()) {
-        MIDIHDR* header = mBuffers.front();
-        const uint8_t* from = mBytes.data() + mPosition;
-        size_t take = std::min<size_t>(header->dwBufferLength - header->dwBytesRecorded,
-                                       mBytes.size() - mPosition);
-        const void* end = std::memchr(from, kSysExEnd, take);
-        if (end != nullptr) {
-            take = static_cast<size_t>(static_cast<const uint8_t*>(end) - from) + 1;
-        }
-        std::memcpy(header->lpData + header->dwBytesRecorded, from, take);
-        header->dwBytesRecorded += static_cast<uint32_t>(take);
-        mPosition += take;
-        if (end != nullptr) {
-            mInSysEx = false;
-            mPosition = mBytes.size(); // what follows F7 in the same arrival is no message
-            return HandBackFront(MIM_LONGDATA);
-        }
-        if (header->dwBytesRecorded == header->dwBufferLength) {
-            return HandBackFront(MIM_LONGDATA);
-        }
+    const bool spilled = mSpilled;
+    mInSysEx = false;
+    mSpilled = false;
+    if (mBuffers.empty()) {
+        return std::nullopt;
+    }
+    if (spilled) {
+        // The receiver holds the buffers that went back and waits for the rest: only a buffer
+        // marked broken, even an empty one, tells it that the message lost its end.
+        return HandBackFront(MIM_LONGERROR);
+    }
+    if (mBuffers.front()->dwBytesRecorded > 0) {
+        return HandBackFront(MIM_LONGDATA);
     }
     return std::nullopt;
+}
+
+std::optional<MidiInputWriter::Handover> MidiInputWriter::Read()
+{
+    while (mPosition < mBytes.size()) {
+        const uint8_t byte = mBytes[mPosition];
+        if (byte >= kFirstRealTime) {
+            ++mPosition;
+            return ShortHandover(byte);
+        }
+        if (mInSysEx) {
+            // Any status byte but the closing F7 ends the message; the byte is read again.
+            auto handover = byte < 0x80 || byte == kSysExEnd ? WriteSysEx() : EndUnfinished();
+            if (handover) {
+                return handover;
+            }
+            continue;
+        }
+        if (byte == kSysExStart) {
+            mInSysEx = true;
+            if (auto handover = WriteSysEx()) {
+                return handover;
+            }
+            continue;
+        }
+        if (byte < 0x80 || byte == kSysExEnd) {
+            ++mPosition; // data without a status: nothing a receiver could read
+            continue;
+        }
+        return ReadShort();
+    }
+    return std::nullopt;
+}
+
+// Writes on from where the front buffer stands; what finds no buffer is dropped.
+std::optional<MidiInputWriter::Handover> MidiInputWriter::WriteSysEx()
+{
+    size_t end = mPosition;
+    if (mBytes[end] == kSysExStart) {
+        ++end;
+    }
+    while (end < mBytes.size() && mBytes[end] < 0x80) {
+        ++end;
+    }
+    const bool closes = end < mBytes.size() && mBytes[end] == kSysExEnd;
+    if (closes) {
+        ++end;
+    }
+    if (mBuffers.empty()) {
+        mPosition = end;
+        if (closes) {
+            mInSysEx = false;
+            mSpilled = false;
+        }
+        return std::nullopt;
+    }
+    MIDIHDR* header = mBuffers.front();
+    const size_t take =
+        std::min<size_t>(header->dwBufferLength - header->dwBytesRecorded, end - mPosition);
+    std::memcpy(header->lpData + header->dwBytesRecorded, mBytes.data() + mPosition, take);
+    header->dwBytesRecorded += static_cast<uint32_t>(take);
+    mPosition += take;
+    if (closes && mPosition == end) {
+        mInSysEx = false;
+        mSpilled = false;
+        return HandBackFront(MIM_LONGDATA);
+    }
+    if (header->dwBytesRecorded == header->dwBufferLength) {
+        mSpilled = true;
+        return HandBackFront(MIM_LONGDATA);
+    }
+    return std::nullopt;
+}
+
+MidiInputWriter::Handover MidiInputWriter::ReadShort()
+{
+    const size_t length = MidiShortMessageLength(mBytes[mPosition]);
+    size_t end = mPosition + 1;
+    while (end < mBytes.size() && end - mPosition < length && mBytes[end] < 0x80) {
+        ++end;
+    }
+    // A real-time byte among its data bytes goes over first; the message is read again
+    // without it.
+    if (end < mBytes.size() && end - mPosition < length && mBytes[end] >= kFirstRealTime) {
+        const uint8_t realTime = mBytes[end];
+        mBytes.erase(mBytes.begin() + static_cast<std::ptrdiff_t>(end));
+        return ShortHandover(realTime);
+    }
+    uint32_t packed = 0;
+    for (size_t index = mPosition; index < end; ++index) {
+        packed |= static_cast<uint32_t>(mBytes[index]) << (8 * (index - mPosition));
+    }
+    mPosition = end;
+    return ShortHandover(packed);
+}
+
+MidiInputWriter::Handover MidiInputWriter::ShortHandover(uint32_t packed) const
+{
+    return Handover{mMoreWaiting ? MIM_MOREDATA : MIM_DATA, packed, mTime};
 }
 
 std::optional<MidiInputWriter::Handover> MidiInputWriter::WritePiece()

@@ -1,9 +1,11 @@
 // What an input device makes of the bytes that arrive: short messages packed for MIM_DATA, and
 // system-exclusive bytes written into the caller's buffers as a driver does (a buffer goes back
-// when it is full or holds the closing F7; a status byte ends an unfinished message, real-time
-// bytes may come in between). It only writes and answers what to hand to the callback, one step
-// at a time, so that buffers the callback hands back in between are used for the rest; it has
-// no thread and no lock of its own. Internal to the platform layer.
+// when it is full or holds the closing F7). An arrival is read as a driver reads the wire: F0
+// starts a message whatever came before it, another status byte ends an unfinished one, and
+// real-time bytes go over on their own wherever they stand, ending nothing. It only writes and
+// answers what to hand to the callback, one step at a time, so that buffers the callback hands
+// back in between are used for the rest; it has no thread and no lock of its own. Internal to
+// the platform layer.
 #pragma once
 
 #include "MidiDevices.h"
@@ -53,23 +55,30 @@ private:
     enum class Step
     {
         Done,
-        EndUnfinished, // hand back what an interrupted message wrote, then go on
-        Long,
+        EndUnfinished, // hand back what an interrupted message wrote, then write the piece
+        Read,
         Piece,
-        Short,
         Broken,
     };
 
     std::optional<Handover> HandBackFront(uint32_t message);
-    std::optional<Handover> WriteLong();
+    // Ends the message being written: hands back what it wrote, if anything.
+    std::optional<Handover> EndUnfinished();
+    // Reads the arrival on up to the next handover.
+    std::optional<Handover> Read();
+    // Writes the message's bytes from the position up to the next status byte (or through F7).
+    std::optional<Handover> WriteSysEx();
+    // The short message at the position.
+    Handover ReadShort();
+    Handover ShortHandover(uint32_t packed) const;
     std::optional<Handover> WritePiece();
 
     std::deque<MIDIHDR*> mBuffers; // queued by the caller, filled front first
     bool mInSysEx = false;         // a system-exclusive message has begun and not ended
+    bool mSpilled = false;         // that message has filled a buffer and handed it back
 
     // The arrival in hand.
     Step mStep = Step::Done;
-    Step mAfterEnd = Step::Done;
     std::vector<uint8_t> mBytes;
     size_t mPosition = 0;
     uint32_t mTime = 0;

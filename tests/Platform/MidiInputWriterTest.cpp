@@ -74,6 +74,14 @@ Bytes SysEx(size_t size)
     return bytes;
 }
 
+// The start and data bytes of a message that never closes.
+Bytes Unfinished(size_t size)
+{
+    Bytes bytes(size, 0x11);
+    bytes.front() = 0xF0;
+    return bytes;
+}
+
 std::string Hex(const Bytes& bytes)
 {
     return svtest::ToHex(bytes);
@@ -83,6 +91,8 @@ TEST(MidiInputWriterTest, WritesWhatArrivesAsADriverDoes)
 {
     const Bytes reply = SysEx(23);
     const Bytes big = SysEx(300);
+    const Bytes filling = Unfinished(256);
+    const Bytes overlong = Unfinished(300);
     const struct
     {
         const char* what;
@@ -111,7 +121,7 @@ TEST(MidiInputWriterTest, WritesWhatArrivesAsADriverDoes)
         {"data without a status is dropped",
          {{Kind::Message, {0x01, 0x02}}, {Kind::Message, {0xF7}}},
          {}},
-        {"what follows F7 in one arrival is no message",
+        {"data bytes after F7 in one arrival are no message",
          {{Kind::Message, {0xF0, 0x01, 0xF7, 0x05, 0x06}}, {Kind::Message, {0x07, 0xF7}}},
          {"long F0 01 F7"}},
         {"a piece comes back in a buffer of its own",
@@ -120,6 +130,31 @@ TEST(MidiInputWriterTest, WritesWhatArrivesAsADriverDoes)
         {"a piece ends what was written before it",
          {{Kind::Message, {0xF0, 0x01}}, {Kind::Piece, {0x02}}},
          {"long F0 01", "long 02"}},
+        {"a start inside an arrival ends the message before it",
+         {{Kind::Message, {0xF0, 0x01, 0xF0, 0x02, 0xF7}}},
+         {"long F0 01", "long F0 02 F7"}},
+        {"a status byte inside an arrival ends the message and is read",
+         {{Kind::Message, {0xF0, 0x01, 0x90, 0x3C, 0x40}}},
+         {"long F0 01", "data 403C90"}},
+        {"real-time bytes inside a message go over on their own",
+         {{Kind::Message, {0xF0, 0x01, 0xFE, 0x02, 0xFF, 0xF7}}},
+         {"data FE", "data FF", "long F0 01 02 F7"}},
+        {"a real-time byte inside a short message goes over first",
+         {{Kind::Message, {0x90, 0xF8, 0x3C, 0x40}}},
+         {"data F8", "data 403C90"}},
+        {"a start after F7 or after data without a status is read",
+         {{Kind::Message, {0xF0, 0x01, 0xF7, 0x05, 0xF0, 0x02, 0xF7}},
+          {Kind::Message, {0x03, 0xF0, 0x04, 0xF7}}},
+         {"long F0 01 F7", "long F0 02 F7", "long F0 04 F7"}},
+        // Its first buffer has gone back already: only a broken one tells the receiver that the
+        // message it holds has lost its end.
+        {"a status byte breaks off a message that filled a buffer",
+         {{Kind::Message, filling}, {Kind::Message, {0xD9, 0x0F}}, {Kind::Message, {0xF7}}},
+         {"long " + Hex(filling), "error ", "data FD9"}},
+        {"a start breaks off a message that went on past a buffer",
+         {{Kind::Message, overlong}, {Kind::Message, {0xF0, 0x02, 0xF7}}},
+         {"long " + Hex(Bytes(overlong.begin(), overlong.begin() + 256)),
+          "error " + Hex(Bytes(overlong.begin() + 256, overlong.end())), "long F0 02 F7"}},
         {"a broken buffer is marked so", {{Kind::Broken, {0x01, 0x02}}}, {"error 01 02"}},
         {"an empty arrival is nothing", {{Kind::Message, {}}}, {}},
     };

@@ -706,6 +706,21 @@ TEST_F(ProgramExchangeE2e, AGetTheKeyboardLeavesUnansweredEndsInAnErrorAndTheWin
     EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
 }
 
+// A keyboard that sends junk ahead of its reply: a message that fills the editor's input buffer
+// (256 bytes) and never closes, a status byte that cuts it off, and a stray end. The reply behind
+// it is taken as the program.
+TEST_F(ProgramExchangeE2e, AReplyBehindJunkFromTheKeyboardIsTaken)
+{
+    Bytes unfinished(256, 0x11);
+    unfinished.front() = 0xF0;
+    ASSERT_TRUE(sKeyboard->Command("answer junk " + svtest::ToHex(unfinished) + ", D9 0F, F7"));
+    SetSlot(1, kStoredProgram);
+    ClickButton(GetButton(1), BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
+    EXPECT_EQ(svtest::ToHex(SaveWithCtrlS("behind junk.brv")),
+              svtest::ToHex(ProgramFile(kStoredProgram)));
+}
+
 // The JACK server stops right after a get, while the editor's clients still wait to leave its
 // cycle, and the next get finds no server: it fails with its box, and the editor goes on once the
 // clients' wait (2 s) is over.

@@ -158,6 +158,17 @@ void KeyboardSimulator::Reply(int32_t slot)
             mChanged.notify_all();
         };
     };
+    if (answer.mode == Answer::Mode::Silent) {
+        return;
+    }
+    // Scheduled first, so that it goes out first: jobs due at the same moment run in order.
+    if (!answer.junk.empty()) {
+        Schedule(now, [this, junk = answer.junk] {
+            for (const Bytes& message : junk) {
+                mDevice.Deliver(message);
+            }
+        });
+    }
     switch (answer.mode) {
     case Answer::Mode::Silent:
         return;

@@ -1,8 +1,8 @@
 // The keyboard on a virtual MIDI device named "Vudozi Vedozi Duruzava": it answers a get-program
 // request (F0 47 7F 3E 66 00 01 s F7) with the program reply from its RAM (slot 0) or one of its
 // four stored programs, and stores what a send-program message writes. A test can make it stay
-// silent, answer late, answer with a wrong length, answer in pieces or answer twice. It runs
-// in-process or, published on JACK, for other processes.
+// silent, answer late, answer with a wrong length, answer in pieces, answer twice or send junk
+// ahead of its answer. It runs in-process or, published on JACK, for other processes.
 #pragma once
 
 #include "VirtualMidiDevice.h"
@@ -50,6 +50,9 @@ public:
         // one after another as the wire would, for the input device to write into its buffers.
         bool piecesInOwnBuffers = true;
         std::optional<Program> secondProgram;
+        // Messages sent ahead of every answer, each as one message on the wire: what else a
+        // keyboard may send while the program waits for its reply.
+        std::vector<Bytes> junk;
     };
 
     explicit KeyboardSimulator(svtest::VirtualMidiDevice::Transport transport =

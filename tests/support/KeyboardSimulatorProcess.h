@@ -4,6 +4,7 @@
 // "received <hex bytes>". The commands:
 //   answer normal | silent | late <ms> | length <n> | twice [<program hex>]
 //   answer pieces <size>... [wire]    pieces in buffers of their own, or one after another
+//   answer junk <hex>[, <hex>]...     the reply, after these messages
 //   program <slot> <hex>              sets a slot (14 bytes)
 //   show <slot>                       answers "program <slot> <hex>" before "ok"
 //   deliver <hex>                     sends one message to the program's input

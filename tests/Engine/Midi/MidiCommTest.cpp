@@ -322,6 +322,22 @@ TEST_F(MidiCommTest, AMessageLongerThanTheLimitIsDroppedWhole)
     EXPECT_EQ(reply, messages[0].bytes);
 }
 
+TEST_F(MidiCommTest, AStartBeginsANewMessageAndDropsOneThatLostItsEnd)
+{
+    OpenPorts();
+    // A driver that hands back a full buffer of a message and never its end.
+    Bytes unfinished = SysEx(256);
+    unfinished.back() = 0x11;
+    device.DeliverInBuffers({unfinished});
+    const Bytes reply = SysEx(23);
+    device.Deliver(reply);
+    device.Deliver({0xF8});
+    ASSERT_TRUE(recorder->WaitFor(2));
+    const auto messages = recorder->Messages();
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ(reply, messages[0].bytes);
+}
+
 TEST_F(MidiCommTest, ABufferHandedBackEmptyIsGivenBackAndCompletesNothing)
 {
     OpenPorts();

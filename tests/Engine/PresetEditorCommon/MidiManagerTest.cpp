@@ -5,6 +5,7 @@
 #include "EngineDoubles.h"
 #include "HexBytes.h"
 #include "KeyboardSimulator.h"
+#include "Midi/MidiCapturePort.h"
 #include "MidiCaptureRecorder.h"
 #include "ResultCodes.h"
 #include "RootModuleEngine.h"
@@ -132,6 +133,42 @@ TEST_F(MidiManagerTest, AReplyInPiecesOnTheWireIsAppliedWhole)
     keyboard->SetAnswer(answer);
     EXPECT_EQ(0, manager->GetPresetFromMidiDevice(4));
     EXPECT_EQ(SetCallsOf(kProgram), engine->SetCalls());
+}
+
+TEST_F(MidiManagerTest, AReplyBehindJunkOnTheWireIsApplied)
+{
+    // Messages that never close and fill the port's input buffers to the end: the buffers have
+    // gone back whole before anything shows that the message was cut off.
+    const auto unfinished = [](size_t size) {
+        Bytes bytes(size, 0x11);
+        bytes.front() = 0xF0;
+        return bytes;
+    };
+    const size_t buffer = SV::LMidiCapturePort::kBufferSize;
+    const struct
+    {
+        const char* name;
+        std::vector<Bytes> junk;
+    } cases[] = {
+        {"one buffer, cut off by a status byte, then a stray end",
+         {unfinished(buffer), {0xD9, 0x0F}, {0xF7}}},
+        {"two buffers, cut off by the reply's start", {unfinished(2 * buffer)}},
+    };
+    keyboard->SetProgram(1, kProgram);
+    manager->SetReplyTimeout(60000);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        KeyboardSimulator::Answer answer;
+        answer.junk = each.junk;
+        keyboard->SetAnswer(answer);
+        const size_t before = engine->SetCalls().size();
+        EXPECT_EQ(0, manager->GetPresetFromMidiDevice(1));
+        const std::vector<ValueStoreEngine::SetCall> calls = engine->SetCalls();
+        ASSERT_LE(before, calls.size());
+        EXPECT_EQ(SetCallsOf(kProgram),
+                  std::vector<ValueStoreEngine::SetCall>(
+                      calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()));
+    }
 }
 
 TEST_F(MidiManagerTest, OnlyTheFirstOfTwoRepliesIsApplied)

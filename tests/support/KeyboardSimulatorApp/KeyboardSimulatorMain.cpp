@@ -82,6 +82,19 @@ std::string Execute(KeyboardSimulator& keyboard, const std::string& line)
                 }
                 answer.secondProgram = second;
             }
+        } else if (mode == "junk") {
+            std::istringstream messages(Rest(words));
+            std::string text;
+            while (std::getline(messages, text, ',')) {
+                const auto bytes = svtest::FromHex(text);
+                if (!bytes || bytes->empty()) {
+                    return "junk takes messages of hex bytes, separated by commas";
+                }
+                answer.junk.push_back(*bytes);
+            }
+            if (answer.junk.empty()) {
+                return "junk needs a message";
+            }
         } else if (mode == "pieces") {
             answer.mode = KeyboardSimulator::Answer::Mode::InPieces;
             std::string word;
