@@ -139,6 +139,13 @@ void X11WindowSystem::DestroyWindow(HWND window)
     if (top == nullptr) {
         return;
     }
+    // Out of the table before the first call into Xlib: a connection found lost in a call ends
+    // the process from inside it (exit), and the destructor that then runs destroys the windows
+    // still in the table. This one, half destroyed, must not be destroyed twice.
+    const auto owned = mWindows.extract(top->window);
+    if (mFocus == top) {
+        mFocus = nullptr;
+    }
     if (top->inputContext != nullptr) {
         XDestroyIC(top->inputContext);
     }
@@ -146,10 +153,6 @@ void X11WindowSystem::DestroyWindow(HWND window)
         XDestroyWindow(mDisplay, top->window);
         XFlush(mDisplay);
     }
-    if (mFocus == top) {
-        mFocus = nullptr;
-    }
-    mWindows.erase(top->window);
 }
 
 void X11WindowSystem::Show(HWND window, bool visible)

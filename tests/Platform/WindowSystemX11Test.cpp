@@ -1,4 +1,6 @@
+#include "ChildProcess.h"
 #include "EventLoop.h"
+#include "PrivateXServer.h"
 #include "VirtualKeys.h"
 #include "WindowSystem.h"
 #include "WindowedDesktop.h"
@@ -10,6 +12,9 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -336,6 +341,78 @@ TEST(WindowedDesktopX11Test, WorkAreaPointerAndCursorsComeFromTheDisplay)
     EXPECT_EQ(desktop->LoadSystemCursor(svp::IDC_ARROW), arrow) << "loaded once";
     EXPECT_NE(desktop->LoadSystemCursor(svp::IDC_IBEAM), arrow);
     EXPECT_EQ(desktop->LoadSystemCursor(12345), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The program's window system belongs to its one application object, which exit destroys on the
+// way out: this one is destroyed by exit too.
+std::unique_ptr<svp::WindowSystem>& WindowSystemOfTheProcess()
+{
+    static std::unique_ptr<svp::WindowSystem> windows;
+    return windows;
+}
+
+// Shows a window on a server of its own, with the input method open as it is after the first
+// frame, ends the server and destroys the window. Xlib ends the process from inside that call;
+// returning means a step before it failed, or that the server's end went unseen.
+void DestroyAWindowAsItsServerEnds()
+{
+    std::optional<svtest::PrivateXServer> server(std::in_place);
+    if (!server->IsRunning()) {
+        std::fprintf(stderr, "%s\n", server->GetProblem().c_str());
+        return;
+    }
+    svp::EventLoop loop;
+    std::unique_ptr<svp::WindowSystem>& windows = WindowSystemOfTheProcess();
+    windows = svp::WindowSystem::Open(loop);
+    if (!windows) {
+        return;
+    }
+    bool painted = false;
+    svp::WindowCreateParams params;
+    params.title = "Test";
+    params.className = "TestClass";
+    params.width = 200;
+    params.height = 100;
+    const svp::HWND window =
+        windows->CreateWindow(params, [&painted](svp::HWND, const svp::WindowMessage& m) {
+            painted = painted || m.message == WM_PAINT;
+        });
+    windows->Show(window, true);
+    // The input method opens in a task posted with the first frame: a task posted after that
+    // frame runs after it.
+    bool methodOpened = false;
+    for (int rounds = 0; rounds < 2000 && !methodOpened; ++rounds) {
+        if (painted) {
+            painted = false;
+            loop.Post([&methodOpened] { methodOpened = true; });
+        }
+        loop.PumpOne(50);
+    }
+    if (!methodOpened) {
+        std::fputs("the window was never painted\n", stderr);
+        windows.reset();
+        return;
+    }
+    server.reset();
+    windows->DestroyWindow(window);
+    windows.reset();
+}
+
+// A session that ends closes its programs and its X server together: the server may be gone
+// while the program destroys its window. Xlib then ends the process (exit code 1) from inside
+// that call, and the window system, destroyed on the way out, destroys the windows it still
+// has: the half-destroyed one must not be among them.
+TEST(WindowSystemX11DeathTest, AServerThatEndsWhileAWindowIsDestroyedEndsTheProgramWithoutACrash)
+{
+    if (!svtest::FindProgram("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(DestroyAWindowAsItsServerEnds(), ::testing::ExitedWithCode(1), "");
 }
 
 } // namespace
