@@ -149,8 +149,9 @@ public:
         return IsServerSilentLocked();
     }
 
-    // The calls of this thread into libjack that wait for the server's answer are marked with
-    // this. Elsewhere (a device published on its own client) it marks nothing.
+    // The calls of this thread into libjack that wait for the server's answer, and its waits for
+    // the server's cycles, are marked with this. Elsewhere (a device published on its own client)
+    // it marks nothing.
     class Request
     {
     public:
@@ -225,7 +226,7 @@ JackCalls& Calls()
     return JackCalls::Shared();
 }
 
-// A call into libjack that waits for the server's answer.
+// A call into libjack that waits for the server's answer, or a wait for the server's cycles.
 template <class Ask>
 auto AskServer(Ask ask)
 {
@@ -794,9 +795,12 @@ private:
         const auto deadline = Clock::now() + kWriteLimit;
         for (size_t index = 0; index < slots.size(); ++index) {
             jack_port_t* port = PortOf(static_cast<int32_t>(index), inputs);
-            while (client.IsAlive() && jack_port_connected(port) > 0 && Clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            AskServer([&] {
+                while (client.IsAlive() && jack_port_connected(port) > 0 &&
+                       Clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
             slots[index].farPort.clear();
         }
     }
@@ -865,7 +869,7 @@ private:
         if (result == 0) {
             // The server takes a new connection into its graph at the start of a coming cycle:
             // what is written before then would go out on a port connected to nothing.
-            (input ? mInputs : mOutputs)->WaitForCycles(2);
+            AskServer([&] { (input ? mInputs : mOutputs)->WaitForCycles(2); });
         }
         slot.farPort = farPort;
         slot.inUse = true;
