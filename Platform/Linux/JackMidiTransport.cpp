@@ -13,7 +13,10 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -39,6 +42,10 @@ constexpr size_t kLengthBytes = sizeof(uint32_t);
 // How long a send waits for room while the server's cycles take out what went before.
 constexpr auto kWriteLimit = std::chrono::seconds(2);
 constexpr auto kCycleWaitSlice = std::chrono::milliseconds(5);
+// How long a request to the server may go unanswered before the server is taken as gone: as
+// long as a get waits for the keyboard's reply. A server stopped or wedged never answers, and
+// its requests would otherwise hold whoever asked for good.
+constexpr auto kAnswerLimit = std::chrono::milliseconds(1000);
 
 void IgnoreJackText(const char* /*text*/)
 {}
@@ -58,6 +65,173 @@ std::string ServerNameOfThisProcess()
 {
     const char* name = std::getenv("JACK_DEFAULT_SERVER");
     return name != nullptr && name[0] != 0 ? name : "default";
+}
+
+// The one thread that makes this process's calls into libjack for the devices, one at a time and
+// in the order they were asked for; what the layer keeps of its server (the session, its slots
+// and listings) is touched on it alone. libjack's requests to a server that has stopped answering
+// never return, and such a request then holds up this thread only: whoever asked waits until a
+// request has gone unanswered for kAnswerLimit, and then takes the server as gone, as do all who
+// ask while that request is still out. Once the server answers it, calls run again. The thread is
+// a reused one, taken while calls are queued.
+class JackCalls
+{
+public:
+    // Lives for the whole process: the thread may be held in libjack while the process ends.
+    static JackCalls& Shared()
+    {
+        static auto* calls = new JackCalls;
+        return *calls;
+    }
+
+    // Runs `call` on the thread and answers its result; nothing when the server has left a
+    // request unanswered meanwhile. A call given up on is not started when it is still queued,
+    // and the result it makes when it was under way goes to `unclaimed`, on the thread.
+    template <class Result>
+    std::optional<Result> Call(std::function<Result()> call,
+                               std::function<void(Result&)> unclaimed = nullptr)
+    {
+        if (IsServerSilent()) {
+            return std::nullopt;
+        }
+        const auto pending = std::make_shared<Pending<Result>>();
+        Post([this, pending, call = std::move(call), unclaimed = std::move(unclaimed)] {
+            {
+                const std::lock_guard<std::mutex> lock(mMutex);
+                if (pending->givenUp) {
+                    return;
+                }
+            }
+            Result result = call();
+            std::unique_lock<std::mutex> lock(mMutex);
+            if (pending->givenUp) {
+                lock.unlock();
+                if (unclaimed) {
+                    unclaimed(result);
+                }
+                return;
+            }
+            pending->result = std::move(result);
+            mChanged.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(mMutex);
+        while (!pending->result) {
+            if (IsServerSilentLocked()) {
+                pending->givenUp = true;
+                return std::nullopt;
+            }
+            if (mRequestSince) {
+                mChanged.wait_until(lock, *mRequestSince + kAnswerLimit);
+            } else {
+                mChanged.wait(lock);
+            }
+        }
+        return std::move(pending->result);
+    }
+
+    // Queues `call` without waiting for it.
+    void Post(std::function<void()> call)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mCalls.push_back(std::move(call));
+            if (mDraining) {
+                return;
+            }
+            mDraining = true;
+        }
+        ReusableThreads::Shared().Run([this] { Drain(); });
+    }
+
+    bool IsServerSilent()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return IsServerSilentLocked();
+    }
+
+    // The calls of this thread into libjack that wait for the server's answer, and its waits for
+    // the server's cycles, are marked with this. Elsewhere (a device published on its own client)
+    // it marks nothing.
+    class Request
+    {
+    public:
+        Request() : mCalls(tDraining)
+        {
+            if (mCalls != nullptr) {
+                mCalls->Asked(true);
+            }
+        }
+        ~Request()
+        {
+            if (mCalls != nullptr) {
+                mCalls->Asked(false);
+            }
+        }
+        Request(const Request&) = delete;
+        Request& operator=(const Request&) = delete;
+
+    private:
+        JackCalls* const mCalls;
+    };
+
+private:
+    template <class Result>
+    struct Pending
+    {
+        std::optional<Result> result;
+        bool givenUp = false;
+    };
+
+    bool IsServerSilentLocked() const
+    {
+        return mRequestSince && Clock::now() - *mRequestSince >= kAnswerLimit;
+    }
+
+    void Asked(bool asking)
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mRequestSince = asking ? std::optional<Clock::time_point>(Clock::now()) : std::nullopt;
+        mChanged.notify_all();
+    }
+
+    void Drain()
+    {
+        tDraining = this;
+        std::unique_lock<std::mutex> lock(mMutex);
+        while (!mCalls.empty()) {
+            std::function<void()> call = std::move(mCalls.front());
+            mCalls.pop_front();
+            lock.unlock();
+            call();
+            call = nullptr; // what the call held goes here, before the next call
+            lock.lock();
+        }
+        mDraining = false;
+        tDraining = nullptr;
+    }
+
+    static thread_local JackCalls* tDraining;
+
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::deque<std::function<void()>> mCalls;
+    bool mDraining = false;
+    std::optional<Clock::time_point> mRequestSince; // of the request out now
+};
+
+thread_local JackCalls* JackCalls::tDraining = nullptr;
+
+JackCalls& Calls()
+{
+    return JackCalls::Shared();
+}
+
+// A call into libjack that waits for the server's answer, or a wait for the server's cycles.
+template <class Ask>
+auto AskServer(Ask ask)
+{
+    const JackCalls::Request request;
+    return ask();
 }
 
 struct RingFree
@@ -93,7 +267,8 @@ public:
     {
         QuietenJack();
         jack_status_t status{};
-        jack_client_t* handle = jack_client_open(name.c_str(), JackNoStartServer, &status);
+        jack_client_t* handle =
+            AskServer([&] { return jack_client_open(name.c_str(), JackNoStartServer, &status); });
         if (handle == nullptr) {
             return nullptr;
         }
@@ -102,7 +277,7 @@ public:
         jack_set_port_registration_callback(handle, &JackClient::OnPortRegistration, client.get());
         jack_set_port_rename_callback(handle, &JackClient::OnPortRename, client.get());
         jack_on_shutdown(handle, &JackClient::OnShutdown, client.get());
-        if (jack_activate(handle) != 0) {
+        if (AskServer([&] { return jack_activate(handle); }) != 0) {
             return nullptr;
         }
         client->mActive = true;
@@ -129,9 +304,9 @@ public:
         // A client the server has shut down is left as it is (see above).
         if (!WasShutDown()) {
             if (mActive) {
-                jack_deactivate(mClient);
+                AskServer([&] { return jack_deactivate(mClient); });
             }
-            jack_client_close(mClient);
+            AskServer([&] { return jack_client_close(mClient); });
         }
         mCycleChanged.notify_all();
     }
@@ -146,7 +321,7 @@ public:
         if (mActive) {
             return true;
         }
-        if (mClosed || !IsAlive() || jack_activate(mClient) != 0) {
+        if (mClosed || !IsAlive() || AskServer([&] { return jack_activate(mClient); }) != 0) {
             return false;
         }
         mActive = true;
@@ -161,7 +336,7 @@ public:
         if (!mActive || mClosed || WasShutDown()) {
             return;
         }
-        jack_deactivate(mClient);
+        AskServer([&] { return jack_deactivate(mClient); });
         mActive = false;
         ++mPortGeneration; // a client out of the cycle hears of no port coming or going
     }
@@ -274,8 +449,9 @@ private:
                 return -1;
             }
         }
-        jack_port_t* port =
-            jack_port_register(mClient, shortName.c_str(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
+        jack_port_t* port = AskServer([&] {
+            return jack_port_register(mClient, shortName.c_str(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
+        });
         if (port == nullptr) {
             return -1;
         }
@@ -421,7 +597,9 @@ struct JackPortsFree
 
 // The process's own client on one server: it lists the devices and carries every connection.
 // Its ports are handed out to open devices and taken back still connected; a device opened
-// again on the same far port finds its port connected already.
+// again on the same far port finds its port connected already. Everything but the writing of
+// messages and the stopping of deliveries runs on the call thread (JackCalls), which keeps its
+// slots and listings; only what the idle wait reads is under the lock.
 class JackSession : public std::enable_shared_from_this<JackSession>
 {
 public:
@@ -445,30 +623,33 @@ public:
     const std::string& GetServer() const { return mServer; }
 
     // The server has gone: no call of this session reaches libjack again, which frees what it
-    // kept of these clients at the next attempt to open one. Waits for a call under way.
+    // kept of these clients at the next attempt to open one. On the call thread, so that no call
+    // of the session is under way.
     void Abandon()
     {
-        const std::lock_guard<std::mutex> lock(mMutex);
         mInputs->Abandon();
         mOutputs->Abandon();
     }
 
-    // Leaves the server before the process ends, so that it keeps nothing of this client.
+    // Leaves the server before the process ends, so that it keeps nothing of this client. On the
+    // call thread.
     void Close()
     {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        mClosed = true;
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mClosed = true;
+            mIdleChanged.notify_all();
+        }
         AbandonWhenServerGone();
         mInputs->Close();
         mOutputs->Close();
-        mIdleChanged.notify_all();
     }
 
-    void AppendDevices(bool inputs, std::vector<DeviceEntry>& devices)
+    // The names of the devices, inputs or outputs. On the call thread.
+    std::vector<std::string> ListDevices(bool inputs)
     {
-        const std::lock_guard<std::mutex> lock(mMutex);
         if (!IsAlive()) {
-            return;
+            return {};
         }
         Listing& listing = inputs ? mInputListing : mOutputListing;
         const uint64_t generation = mInputs->GetPortGeneration();
@@ -487,42 +668,23 @@ public:
             listing.generation = generation;
             listing.taken = true;
         }
-        for (const std::string& name : listing.names) {
-            devices.push_back({name, nullptr, nullptr});
-        }
+        return listing.names;
     }
 
-    // The slot now carrying the far port's input to sink, or -1.
-    int32_t AcquireInput(const std::string& source, InputSink& sink)
+    // The slot now connected to the far port, or -1. On the call thread.
+    int32_t Acquire(const std::string& farPort, bool input)
     {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        const int32_t slot = Acquire(mInputSlots, source, true);
-        if (slot >= 0) {
-            mInputs->SetSink(slot, &sink);
-        }
-        return slot;
+        return Acquire(input ? mInputSlots : mOutputSlots, farPort, input);
     }
 
-    // Once this returns the sink is not called again.
-    void ReleaseInput(int32_t slot)
-    {
-        mInputs->SetSink(slot, nullptr);
-        const std::lock_guard<std::mutex> lock(mMutex);
-        mInputSlots[static_cast<size_t>(slot)].inUse = false;
-        Released();
-    }
+    // Where what arrives on the input slot goes; once it is cleared the sink is not called again.
+    void SetSink(int32_t slot, InputSink* sink) { mInputs->SetSink(slot, sink); }
 
-    int32_t AcquireOutput(const std::string& target)
+    // Hands a slot back to be taken again, still connected: what was written to an output stays
+    // queued and goes out. On the call thread.
+    void Release(int32_t slot, bool input)
     {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        return Acquire(mOutputSlots, target, false);
-    }
-
-    // What was written stays queued and goes out: the port stays connected.
-    void ReleaseOutput(int32_t slot)
-    {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        mOutputSlots[static_cast<size_t>(slot)].inUse = false;
+        (input ? mInputSlots : mOutputSlots)[static_cast<size_t>(slot)].inUse = false;
         Released();
     }
 
@@ -565,11 +727,12 @@ private:
         }
     }
 
-    // Under the lock, once a port is handed back: with none in use, the clients leave the cycle
-    // after a while unless a port is taken again meanwhile. One wait at a time, on a reused
+    // On the call thread, once a port is handed back: with none in use, the clients leave the
+    // cycle after a while unless a port is taken again meanwhile. One wait at a time, on a reused
     // thread.
     void Released()
     {
+        const std::lock_guard<std::mutex> lock(mMutex);
         --mInUse;
         mIdleChanged.notify_all();
         if (mInUse > 0 || mIdleWaiting) {
@@ -579,6 +742,8 @@ private:
         ReusableThreads::Shared().Run([self = shared_from_this()] { self->DeactivateWhenIdle(); });
     }
 
+    // Waits out the linger; the clients then leave the cycle on the call thread, behind the calls
+    // asked for before, so this wait never holds what a get waits for.
     void DeactivateWhenIdle()
     {
         std::unique_lock<std::mutex> lock(mMutex);
@@ -590,9 +755,8 @@ private:
                 break;
             }
             if (mUses == uses && mInUse == 0) {
-                AbandonWhenServerGone();
-                Deactivate(true);
-                Deactivate(false);
+                Calls().Post(
+                    [self = shared_from_this(), uses] { self->DeactivateUnlessUsed(uses); });
                 break;
             }
             // Used meanwhile: the wait starts again once nothing is in use.
@@ -604,7 +768,22 @@ private:
         mIdleWaiting = false;
     }
 
-    // Under the lock. A client whose server has gone is not touched: libjack may have freed it.
+    // On the call thread: a port taken since the wait ended keeps the clients in the cycle.
+    void DeactivateUnlessUsed(uint64_t uses)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            if (mClosed || mUses != uses || mInUse > 0) {
+                return;
+            }
+        }
+        AbandonWhenServerGone();
+        Deactivate(true);
+        Deactivate(false);
+    }
+
+    // On the call thread. A client whose server has gone is not touched: libjack may have freed
+    // it.
     void Deactivate(bool inputs)
     {
         JackClient& client = inputs ? *mInputs : *mOutputs;
@@ -612,13 +791,16 @@ private:
         client.Deactivate();
         // The server drops the ports' connections after the call has returned. A port taken again
         // meanwhile would be connected anew only for that late drop to cut it again, and what was
-        // written to it would go nowhere: the lock is held until the drop has come.
+        // written to it would go nowhere: the next call waits until the drop has come.
         const auto deadline = Clock::now() + kWriteLimit;
         for (size_t index = 0; index < slots.size(); ++index) {
             jack_port_t* port = PortOf(static_cast<int32_t>(index), inputs);
-            while (client.IsAlive() && jack_port_connected(port) > 0 && Clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            AskServer([&] {
+                while (client.IsAlive() && jack_port_connected(port) > 0 &&
+                       Clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
             slots[index].farPort.clear();
         }
     }
@@ -628,7 +810,7 @@ private:
         return jack_port_connected_to(PortOf(slot, input), farPort.c_str()) != 0;
     }
 
-    // Under the lock. A free slot already connected to the far port first, then a free slot
+    // On the call thread. A free slot already connected to the far port first, then a free slot
     // connected to nothing, then a new port; a free slot connected elsewhere last.
     int32_t Acquire(std::vector<Slot>& slots, const std::string& farPort, bool input)
     {
@@ -674,18 +856,20 @@ private:
         Slot& slot = slots[static_cast<size_t>(chosen)];
         const char* ownPort = jack_port_name(PortOf(chosen, input));
         if (!slot.farPort.empty()) {
-            jack_port_disconnect(ClientOf(input), PortOf(chosen, input));
+            AskServer([&] { return jack_port_disconnect(ClientOf(input), PortOf(chosen, input)); });
             slot.farPort.clear();
         }
-        const int result = input ? jack_connect(ClientOf(input), farPort.c_str(), ownPort)
-                                 : jack_connect(ClientOf(input), ownPort, farPort.c_str());
+        const int result = AskServer([&] {
+            return input ? jack_connect(ClientOf(input), farPort.c_str(), ownPort)
+                         : jack_connect(ClientOf(input), ownPort, farPort.c_str());
+        });
         if (result != 0 && result != EEXIST) {
             return -1; // the far port has gone
         }
         if (result == 0) {
             // The server takes a new connection into its graph at the start of a coming cycle:
             // what is written before then would go out on a port connected to nothing.
-            (input ? mInputs : mOutputs)->WaitForCycles(2);
+            AskServer([&] { (input ? mInputs : mOutputs)->WaitForCycles(2); });
         }
         slot.farPort = farPort;
         slot.inUse = true;
@@ -693,9 +877,10 @@ private:
         return chosen;
     }
 
-    // Under the lock.
+    // On the call thread.
     void Taken()
     {
+        const std::lock_guard<std::mutex> lock(mMutex);
         ++mInUse;
         ++mUses;
         mIdleChanged.notify_all();
@@ -709,11 +894,13 @@ private:
     const JackClientPtr mInputs;
     const JackClientPtr mOutputs;
     const std::string mServer;
-    std::mutex mMutex;
+    // The call thread's alone.
     Listing mInputListing;
     Listing mOutputListing;
     std::vector<Slot> mInputSlots;
     std::vector<Slot> mOutputSlots;
+    // What the idle wait reads; never held across a call into libjack.
+    std::mutex mMutex;
     std::condition_variable mIdleChanged;
     int32_t mInUse = 0;
     uint64_t mUses = 0; // ports taken so far
@@ -721,14 +908,13 @@ private:
     bool mClosed = false;
 };
 
-// The session on the server this process uses now. A session whose server has ended stays alive
-// for the connections that hold it, which then carry nothing.
+// The session on the server this process uses now, kept on the call thread. A session whose
+// server has ended stays alive for the connections that hold it, which then carry nothing.
 class JackSessions
 {
 public:
     std::shared_ptr<JackSession> Current()
     {
-        const std::lock_guard<std::mutex> lock(mMutex);
         const std::string server = ServerNameOfThisProcess();
         if (mSession && mSession->IsAlive() && mSession->GetServer() == server) {
             return mSession;
@@ -756,7 +942,6 @@ public:
 private:
     static void CloseAtExit();
 
-    std::mutex mMutex;
     std::shared_ptr<JackSession> mSession;
     std::string mMissingServer;
     Clock::time_point mNextProbe;
@@ -769,17 +954,51 @@ JackSessions& Sessions()
     return *sessions;
 }
 
+// A server that does not answer keeps its clients: the process ends without them.
 void JackSessions::CloseAtExit()
 {
-    JackSessions& sessions = Sessions();
+    (void)Calls().Call<bool>([] {
+        if (const std::shared_ptr<JackSession>& session = Sessions().mSession) {
+            session->Close();
+        }
+        return true;
+    });
+}
+
+// The session and the slot of a device opened on it.
+struct Opened
+{
     std::shared_ptr<JackSession> session;
-    {
-        const std::lock_guard<std::mutex> lock(sessions.mMutex);
-        session = sessions.mSession;
-    }
-    if (session) {
-        session->Close();
-    }
+    int32_t slot = -1;
+};
+
+// Takes a slot connected to the device on the current session, on the call thread; an empty
+// answer when there is no server, the port has gone or the server did not answer.
+Opened OpenOnCallThread(const std::string& farPort, bool input)
+{
+    const std::optional<Opened> opened = Calls().Call<Opened>(
+        [farPort, input] {
+            Opened result;
+            result.session = Sessions().Current();
+            result.slot = result.session ? result.session->Acquire(farPort, input) : -1;
+            if (result.slot < 0) {
+                result.session.reset();
+            }
+            return result;
+        },
+        [input](Opened& late) {
+            if (late.slot >= 0) {
+                late.session->Release(late.slot, input);
+            }
+        });
+    return opened.value_or(Opened{});
+}
+
+// The slot goes back on the call thread, which also lets go of the session there: the last
+// holder of a session closes its clients, a call into libjack.
+void ReleaseOnCallThread(std::shared_ptr<JackSession> session, int32_t slot, bool input)
+{
+    Calls().Post([session = std::move(session), slot, input] { session->Release(slot, input); });
 }
 
 class JackInputConnection final : public InputConnection
@@ -788,7 +1007,11 @@ public:
     JackInputConnection(std::shared_ptr<JackSession> session, int32_t slot)
         : mSession(std::move(session)), mSlot(slot)
     {}
-    ~JackInputConnection() override { mSession->ReleaseInput(mSlot); }
+    ~JackInputConnection() override
+    {
+        mSession->SetSink(mSlot, nullptr);
+        ReleaseOnCallThread(std::move(mSession), mSlot, true);
+    }
 
 private:
     std::shared_ptr<JackSession> mSession;
@@ -801,7 +1024,7 @@ public:
     JackOutputConnection(std::shared_ptr<JackSession> session, int32_t slot)
         : mSession(std::move(session)), mSlot(slot)
     {}
-    ~JackOutputConnection() override { mSession->ReleaseOutput(mSlot); }
+    ~JackOutputConnection() override { ReleaseOnCallThread(std::move(mSession), mSlot, false); }
 
     SendResult Send(const uint8_t* bytes, size_t count, bool /*isLong*/) override
     {
@@ -888,29 +1111,33 @@ std::string JackClientName(bool inputs)
 
 void AppendJackDevices(bool inputs, std::vector<DeviceEntry>& devices)
 {
-    if (const std::shared_ptr<JackSession> session = Sessions().Current()) {
-        session->AppendDevices(inputs, devices);
+    const std::optional<std::vector<std::string>> names =
+        Calls().Call<std::vector<std::string>>([inputs] {
+            const std::shared_ptr<JackSession> session = Sessions().Current();
+            return session ? session->ListDevices(inputs) : std::vector<std::string>{};
+        });
+    for (const std::string& name : names.value_or(std::vector<std::string>{})) {
+        devices.push_back({name, nullptr, nullptr});
     }
 }
 
 std::unique_ptr<InputConnection> ConnectJackInput(const DeviceEntry& device, InputSink& sink)
 {
-    const std::shared_ptr<JackSession> session = Sessions().Current();
-    const int32_t slot = session ? session->AcquireInput(device.name, sink) : -1;
-    if (slot < 0) {
+    Opened opened = OpenOnCallThread(device.name, true);
+    if (opened.slot < 0) {
         return nullptr;
     }
-    return std::make_unique<JackInputConnection>(session, slot);
+    opened.session->SetSink(opened.slot, &sink);
+    return std::make_unique<JackInputConnection>(std::move(opened.session), opened.slot);
 }
 
 std::unique_ptr<OutputConnection> ConnectJackOutput(const DeviceEntry& device)
 {
-    const std::shared_ptr<JackSession> session = Sessions().Current();
-    const int32_t slot = session ? session->AcquireOutput(device.name) : -1;
-    if (slot < 0) {
+    Opened opened = OpenOnCallThread(device.name, false);
+    if (opened.slot < 0) {
         return nullptr;
     }
-    return std::make_unique<JackOutputConnection>(session, slot);
+    return std::make_unique<JackOutputConnection>(std::move(opened.session), opened.slot);
 }
 
 std::unique_ptr<JackPublication>

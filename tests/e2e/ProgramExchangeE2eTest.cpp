@@ -248,6 +248,11 @@ protected:
     // stopped.
     void TearDown() override
     {
+        // A test that paused the server and failed half-way lets it answer again first: the
+        // editor may be waiting for it.
+        if (sServer != nullptr) {
+            sServer->Resume();
+        }
         if (mEditor) {
             if (mWindow != 0) {
                 mDriver.Close(mWindow);
@@ -735,6 +740,54 @@ TEST_F(ProgramExchangeE2e, AGetAfterTheServerStoppedFailsAndTheEditorGoesOn)
     EXPECT_EQ(CloseMessageBox(), kGetFailed);
     const std::optional<int32_t> ended = mEditor->WaitForExit(4s);
     EXPECT_FALSE(ended.has_value()) << "the editor ended with status " << ended.value_or(0);
+}
+
+// A JACK server that stops answering (paused here, as a wedged server answers no client) costs a
+// get its answer and never the window: the get ends in its error box within about its reply time,
+// and once the server answers again the next get goes through.
+TEST_F(ProgramExchangeE2e,
+       AGetWhileTheServerDoesNotAnswerFailsInTimeAndTheNextGoesThroughOnceItDoes)
+{
+    SetSlot(1, kStoredProgram);
+    sServer->Pause();
+    auto clicked = Clock::now();
+    Act(
+        [&] {
+            clicked = Clock::now();
+            return Click(GetButton(1));
+        },
+        BoxShown(), "the get");
+    const auto shownAfter =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked);
+    std::printf("the error box showed %lld ms after the click\n",
+                static_cast<long long>(shownAfter.count()));
+    ASSERT_LT(shownAfter, 3s) << "the window waited for the server";
+    EXPECT_EQ(CloseMessageBox(), kGetFailed);
+
+    sServer->Resume();
+    ClickButton(GetButton(1), BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
+}
+
+// The editor closes as its close box says while its JACK server does not answer, leaving its
+// clients to the server instead of waiting for it. The server, which finds the editor gone once
+// it goes on, is replaced for the tests after this one.
+TEST_F(ProgramExchangeE2e, ClosesWhileTheServerDoesNotAnswer)
+{
+    SetSlot(1, kStoredProgram);
+    ClickButton(GetButton(1), BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
+    sServer->Pause();
+
+    mDriver.Close(mWindow);
+    mWindow = 0;
+    EXPECT_EQ(mEditor->WaitForExit(kCloseLimit), std::optional<int32_t>(1))
+        << "the editor did not end as its close box";
+    // Going on, the server would find the editor's clients gone in the middle of its cycle, which
+    // may leave it wedged: it ends first, so that its keyboard ends with it.
+    delete sServer;
+    sServer = nullptr;
+    StopTheServer();
 }
 
 // A name typed without an extension is saved with ".brv" added; when that file exists, the

@@ -2,6 +2,7 @@
 
 #include "JackShmRegistry.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -82,6 +83,9 @@ JackServer::JackServer(int32_t framesPerPeriod) : mName(UniqueServerName())
 
 JackServer::~JackServer()
 {
+    if (mPaused) {
+        ::kill(mServer->GetPid(), SIGCONT); // so that it ends on SIGTERM
+    }
     if (mServer) {
         mServer->Stop();
         mServer.reset();
@@ -89,6 +93,29 @@ JackServer::~JackServer()
     }
     if (!mLogPath.empty()) {
         std::remove(mLogPath.c_str());
+    }
+}
+
+void JackServer::Pause()
+{
+    if (mRunning && !mPaused) {
+        mPaused = ::kill(mServer->GetPid(), SIGSTOP) == 0;
+    }
+}
+
+void JackServer::Resume()
+{
+    if (!mPaused) {
+        return;
+    }
+    ::kill(mServer->GetPid(), SIGCONT);
+    mPaused = false;
+    const auto deadline = Clock::now() + kStartLimit;
+    while (!IsAnswering() && Clock::now() < deadline) {
+        // Waiting for the server to end doubles as the pause between two looks.
+        if (mServer->WaitForExit(kPollInterval)) {
+            return;
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 // (and JACK_NO_START_SERVER) in this process, so the MIDI layer and every program started after
 // it use that server and never start one; stopping it ends the server and its process group and
 // removes what it left in /dev/shm. Before it starts, what servers that ended without cleaning up
-// left in JACK's registry is cleared.
+// left in JACK's registry is cleared. It can be paused, to stand for a server that stops
+// answering its clients.
 #pragma once
 
 #include "ChildProcess.h"
@@ -30,6 +31,12 @@ public:
     // True when the server's programs are missing, so the tests have nothing to run on.
     bool IsMissing() const { return mMissing; }
 
+    // Stops the server's process (SIGSTOP): it stays in place and answers no client, as a server
+    // that has wedged. Resume lets it go on (SIGCONT) and returns once it answers again, at most
+    // 10 s. A server paused when it is destroyed just ends.
+    void Pause();
+    void Resume();
+
 private:
     bool IsAnswering();
 
@@ -38,6 +45,7 @@ private:
     std::unique_ptr<ChildProcess> mServer;
     bool mRunning = false;
     bool mMissing = false;
+    bool mPaused = false;
     std::string mProblem;
 };
 
