@@ -435,6 +435,23 @@ protected:
         return true;
     }
 
+    // Clicks the button until a box shows, and answers how long after the last click it showed.
+    std::chrono::milliseconds ClickUntilABoxShows(const Point& button)
+    {
+        auto clicked = Clock::now();
+        Act(
+            [&] {
+                clicked = Clock::now();
+                return Click(button);
+            },
+            BoxShown(), "the button's action");
+        const auto shownAfter =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked);
+        std::printf("the box showed %lld ms after the click\n",
+                    static_cast<long long>(shownAfter.count()));
+        return shownAfter;
+    }
+
     // What an action shows when it ran: a message box over the main window, or another run of
     // the file chooser.
     std::function<bool()> BoxShown()
@@ -687,17 +704,7 @@ TEST_F(ProgramExchangeE2e, AGetTheKeyboardLeavesUnansweredEndsInAnErrorAndTheWin
 {
     ASSERT_TRUE(sKeyboard->Command("answer silent"));
     const size_t requestsBefore = sKeyboard->GetReceived().size();
-    auto clicked = Clock::now();
-    Act(
-        [&] {
-            clicked = Clock::now();
-            return Click(GetButton(1));
-        },
-        BoxShown(), "the get");
-    const auto shownAfter =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked);
-    std::printf("the error box showed %lld ms after the click\n",
-                static_cast<long long>(shownAfter.count()));
+    const auto shownAfter = ClickUntilABoxShows(GetButton(1));
     // The keyboard was asked and did not answer: the editor gave up after its reply time.
     EXPECT_LT(shownAfter, 3s);
     ASSERT_TRUE(sKeyboard->WaitForReceived(requestsBefore + 1));
@@ -750,17 +757,7 @@ TEST_F(ProgramExchangeE2e,
 {
     SetSlot(1, kStoredProgram);
     sServer->Pause();
-    auto clicked = Clock::now();
-    Act(
-        [&] {
-            clicked = Clock::now();
-            return Click(GetButton(1));
-        },
-        BoxShown(), "the get");
-    const auto shownAfter =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked);
-    std::printf("the error box showed %lld ms after the click\n",
-                static_cast<long long>(shownAfter.count()));
+    const auto shownAfter = ClickUntilABoxShows(GetButton(1));
     ASSERT_LT(shownAfter, 3s) << "the window waited for the server";
     EXPECT_EQ(CloseMessageBox(), kGetFailed);
 
