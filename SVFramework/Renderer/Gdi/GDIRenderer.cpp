@@ -591,7 +591,10 @@ void LGDIRenderer::DrawBitmap(const ConstRCPtr<LBitmap>& bitmap, const RectT<int
     if (!bitmap || destination.width <= 0 || destination.height <= 0) {
         return;
     }
-    const CashableBitmapDescriptor key{bitmap, destination.width, destination.height};
+    const RectT<int32_t>& own = bitmap->GetRect();
+    const bool ownSize = own.width == destination.width && own.height == destination.height;
+    const CashableBitmapDescriptor key{bitmap, destination.width, destination.height,
+                                       ownSize ? ResizeType::Stretch : resizeType};
     RCPtr<LCachedBitmap>& cached = mBitmapCache.Lookup(key, false);
     if (!cached) {
         svp::CairoSurfacePtr rendered =

@@ -53,19 +53,22 @@ public:
         svp::CairoPathPtr mPath;
     };
 
-    // What a pre-rendered bitmap is made from: the bitmap (held) and the destination size.
+    // What a pre-rendered bitmap is made from: the bitmap (held), the destination size and how
+    // the bitmap is fitted into it (always Stretch at the bitmap's own size, where every type
+    // draws the same).
     struct CashableBitmapDescriptor
     {
         ConstRCPtr<LBitmap> bitmap;
         int32_t width = 0;
         int32_t height = 0;
+        ResizeType resize = ResizeType::Stretch;
 
         // Bitmaps that show the same piece of the same picture are one key: a control made
         // again (a menu, a drop-down list) cuts new bitmaps from its skin's pictures, and each
         // would otherwise fill an entry of its own with a copy of what is kept already.
         bool operator==(const CashableBitmapDescriptor& other) const
         {
-            if (width != other.width || height != other.height) {
+            if (width != other.width || height != other.height || resize != other.resize) {
                 return false;
             }
             if (bitmap.Get() == other.bitmap.Get()) {

@@ -594,23 +594,47 @@ TEST_F(GDIRendererTest, KeepsColoursOfBitmapsAndShowsNothingOfThemOffTheirPictur
     EXPECT_EQ(Painted().size(), 100u + 4u * 3u);
 }
 
-TEST_F(GDIRendererTest, RendersABitmapOncePerDestinationSize)
+TEST_F(GDIRendererTest, RendersABitmapOncePerDestinationSizeAndResizeType)
 {
     const RCPtr<SV::LBitmap> bitmap = Numbered(10, 10);
     SV::LGDIRenderer::BitmapCache& cache = mRenderer->GetBitmapCache();
     Frame([&] { mRenderer->DrawBitmap(bitmap, {0, 0, 20, 20}, SV::ResizeType::Stretch); });
     const auto* rendered = cache.GetEntry(0).object.Get();
     ASSERT_NE(rendered, nullptr);
-
-    Frame([&] { mRenderer->DrawBitmap(bitmap, {30, 30, 20, 20}, SV::ResizeType::Tile); });
+    Frame([&] { mRenderer->DrawBitmap(bitmap, {30, 30, 20, 20}, SV::ResizeType::Stretch); });
     EXPECT_EQ(cache.GetKeyCount(), 1);
     EXPECT_EQ(cache.GetEntry(0).object.Get(), rendered);
-    // The kept picture is the stretched one: the resize type is not part of the key.
-    EXPECT_EQ(Pixel(31, 31), NumberOf(0, 0));
-    EXPECT_EQ(Pixel(32, 32), NumberOf(1, 1));
 
     Frame([&] { mRenderer->DrawBitmap(bitmap, {0, 0, 20, 21}, SV::ResizeType::Stretch); });
     EXPECT_EQ(cache.GetKeyCount(), 2);
+
+    // At its own size every type draws the bitmap as it is: one entry serves them all.
+    Frame([&] {
+        mRenderer->DrawBitmap(bitmap, {0, 0, 10, 10}, SV::ResizeType::Stretch);
+        mRenderer->DrawBitmap(bitmap, {0, 0, 10, 10}, SV::ResizeType::Center);
+    });
+    EXPECT_EQ(cache.GetKeyCount(), 3);
+}
+
+TEST_F(GDIRendererTest, BitmapsDrawnAtOneSizeWithOtherResizeTypesAreRenderedApart)
+{
+    // The same bitmap, and two pieces cut from one picture at one place, drawn at one size.
+    const RCPtr<SV::LBitmap> picture = Numbered(10, 10);
+    const RCPtr<SV::LBitmap> stretched = picture->CreateSubBitmap(0, 0, 10, 10);
+    const RCPtr<SV::LBitmap> tiled = picture->CreateSubBitmap(0, 0, 10, 10);
+    for (const auto& [first, second] : {std::pair{picture, picture}, std::pair{stretched, tiled}}) {
+        SetUp();
+        Frame(
+            [&] {
+                mRenderer->DrawBitmap(first, {0, 0, 20, 20}, SV::ResizeType::Stretch);
+                mRenderer->DrawBitmap(second, {30, 30, 20, 20}, SV::ResizeType::Tile);
+            },
+            {{0, 0, kWidth, kHeight}});
+        EXPECT_EQ(Pixel(1, 1), NumberOf(0, 0));
+        EXPECT_EQ(Pixel(2, 2), NumberOf(1, 1));
+        EXPECT_EQ(Pixel(31, 31), NumberOf(1, 1)) << "tiled as it was stretched";
+        EXPECT_EQ(Pixel(42, 43), NumberOf(2, 3));
+    }
 }
 
 TEST_F(GDIRendererTest, APieceCutAgainFromItsPictureFindsWhatWasRenderedOfIt)
