@@ -19,6 +19,7 @@
 #include "Notification/NotificationCenter.h"
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/Exception.h"
+#include "ObjectBase/ExceptionText.h"
 #include "ProgramExchangeActions.h"
 #include "ResultCodes.h"
 #include "Utilities/Storage/Paths.h"
@@ -32,7 +33,6 @@ using namespace SV;
 namespace {
 
 constexpr const char* kSourcePath = "UI\\DeviceView";
-constexpr const char* kInitializeContext = " : LDeviceView::Initialize : UI\\DeviceView : Line ";
 constexpr const char16_t* kUserGuideFile =
     u"Vedozi Duruzava Program Editor - User Guide - v1.0.pdf";
 constexpr uint32_t kOkStyle = 0;
@@ -124,10 +124,12 @@ void LDeviceView::WireBankButtons()
         }
         const RCPtr<LButton> button(bank->FindChildControl(entry.button));
         if (!button) {
+            // This text spells "cannot" apart from the framework's own missing-child text.
             throw Exception<std::runtime_error>(
-                "Runtime Error : Null Pointer : cannot find child " +
-                std::string(WideString(entry.button).ToNarrow().GetText()) + kInitializeContext +
-                std::to_string(entry.missingLine));
+                FormatExceptionText(kRuntimeError,
+                                    std::string("Null Pointer : cannot find child ")
+                                        .append(WideString(entry.button).ToNarrow().GetText()),
+                                    "LDeviceView::Initialize", kSourcePath, entry.missingLine));
         }
         const int32_t registered = mHandler->RegisterHandler(
             entry.command, RCPtr<LNotificationDistributor>(button), kNidLeftClick);
