@@ -6,6 +6,7 @@
 #include "EditorApplicationDouble.h"
 #include "FakeDesktop.h"
 #include "Notification/NotificationCenter.h"
+#include "NotificationRecorder.h"
 #include "ObjectBase/Holder.h"
 #include "ResultCodes.h"
 #include "ScopedEnvironment.h"
@@ -27,19 +28,6 @@ std::string N(const WideString& text)
 {
     return text.ToNarrow().GetText();
 }
-
-// Everything a notification centre delivers, as name-less records of payload and presence.
-class DeliveryRecorder : public SV::LNotificationClient
-{
-public:
-    void Receive(const SV::ConstRCPtr<SV::LNotificationDistributor>&,
-                 const SV::ConstRCPtr<SV::LNotification>& notification) override
-    {
-        payloads.push_back(notification->GetPayload());
-    }
-
-    std::vector<SV::ConstRCPtr<SV::LRefCountedObject>> payloads;
-};
 
 TEST(EditorMessages, AppStringsComeFromTheApplicationsOwnTableOrAreEmpty)
 {
@@ -72,7 +60,7 @@ TEST(EditorMessages, TheMessageBoxIsTheApplicationsAndAnswersItsResult)
 TEST(EditorMessages, NamedNotificationsArePostedWithOrWithoutPayloadFromAnyThread)
 {
     const RCPtr<SV::LNotificationCenter> center = SV::CreateNotificationCenter(u"test");
-    const RCPtr<DeliveryRecorder> recorder(new DeliveryRecorder());
+    const RCPtr<svtest::NotificationRecorder> recorder(new svtest::NotificationRecorder());
     recorder->Register(RCPtr<SV::LNotificationDistributor>(center), u"NID_TEST_NAMED_POST");
     const RCPtr<SV::LHolder<int>> payload(new SV::LHolder<int>(7));
 

@@ -9,6 +9,7 @@
 #include "EditorControlTypes.h"
 #include "EngineDoubles.h"
 #include "FakeDesktop.h"
+#include "NotificationRecorder.h"
 #include "TempFolder.h"
 
 #include "ControlBase/Control.h"
@@ -16,7 +17,6 @@
 #include "Controls/ControlTypes.h"
 #include "Notification/Notification.h"
 #include "Notification/NotificationCenter.h"
-#include "Notification/NotificationClient.h"
 #include "ResultCodes.h"
 
 #include <gtest/gtest.h>
@@ -55,17 +55,6 @@ public:
     SV::RCPtr<SV::LNotificationCenter> GetNotificationCenter() override { return mCenter; }
 
     SV::RCPtr<SV::LNotificationCenter> mCenter;
-};
-
-class NameCounter : public SV::LNotificationClient
-{
-public:
-    void Receive(const SV::ConstRCPtr<SV::LNotificationDistributor>& /*sender*/,
-                 const SV::ConstRCPtr<SV::LNotification>& /*notification*/) override
-    {
-        ++count;
-    }
-    int32_t count = 0;
 };
 
 class EditorSkinFixture : public ::testing::Test
@@ -121,12 +110,12 @@ protected:
     // Delivers what waits in the application centre's queue: how many of them had the name.
     int32_t DeliverPosted(const char16_t* name)
     {
-        SV::RCPtr<NameCounter> counter(new NameCounter());
+        SV::RCPtr<svtest::NotificationRecorder> recorder(new svtest::NotificationRecorder());
         const SV::RCPtr<SV::LNotificationCenter> centre = app->GetNotificationCenter();
-        counter->Register(SV::RCPtr<SV::LNotificationDistributor>(centre), name);
+        recorder->Register(SV::RCPtr<SV::LNotificationDistributor>(centre), name);
         centre->Process(false);
-        counter->UnregisterAll();
-        return counter->count;
+        recorder->UnregisterAll();
+        return static_cast<int32_t>(recorder->names.size());
     }
 
     void TearDown() override

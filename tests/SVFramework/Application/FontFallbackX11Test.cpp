@@ -4,11 +4,10 @@
 #include "ControlBase/ControlFactory.h"
 #include "Controls/ControlTypes.h"
 #include "FakeDesktop.h"
+#include "MainWindowSetUp.h"
 #include "Renderer/Font.h"
 #include "Renderer/FontRenderer/FontFileInfo.h"
 #include "Renderer/Renderer.h"
-#include "ScopedEnvironment.h"
-#include "TempFolder.h"
 #include "TestFrameworkApp.h"
 #include "Windows/OSWindowContext.h"
 #include "Windows/RootWindow.h"
@@ -73,20 +72,14 @@ constexpr const char* kSkin = R"(<Skin_Definitions>
 
 TEST(FontFallbackX11, TheOpenGLBackEndDrawsAMissingSkinFamilyWithTheDesktopsFontFile)
 {
-    svtest::TempFolder folder;
-    svtest::ScopedEnvironment environment;
-    environment.Set("XDG_CONFIG_HOME", folder.Path().c_str());
-    auto context = SV::OSWindowContext::Open([](int32_t) { return false; });
-    if (!context) {
+    svtest::MainWindowSetUp setUp;
+    if (!setUp.context) {
         GTEST_SKIP() << "no X display";
     }
     svtest::FakeDesktop desktop;
-    folder.WriteFile("Skins.xml", kSkin);
-    SV::RCPtr<SV::LControlFactory> factory(new SV::LControlFactory(u"PresetEditor"));
-    ASSERT_EQ(factory->LoadSkins(SV::WideString(folder.Join("Skins.xml").c_str())), 0);
-    ASSERT_EQ(factory->SetCurrentSkinIndex(0), 0);
-    SV::RegisterFrameworkControlTypes(*factory);
-    SV::RCPtr<OpenGLTestApp> app(new OpenGLTestApp(factory));
+    ASSERT_NO_FATAL_FAILURE(setUp.LoadSkin(kSkin));
+    SV::RegisterFrameworkControlTypes(*setUp.factory);
+    SV::RCPtr<OpenGLTestApp> app(new OpenGLTestApp(setUp.factory));
     ASSERT_EQ(app->CreateMainWindow(app->GetRendererType()), 0);
     const SV::RCPtr<SV::IRootWindow> rootWindow = *app->GetRootWindows().At(0);
     const SV::RCPtr<SV::LRenderer> renderer = rootWindow->GetRenderer();
@@ -104,8 +97,8 @@ TEST(FontFallbackX11, TheOpenGLBackEndDrawsAMissingSkinFamilyWithTheDesktopsFont
     label->SetText(u"Tempo 120");
     rootWindow->GetWindowServices()->Show(5);
     rootWindow->RedrawAll();
-    context->GetWindows().Sync();
-    while (context->GetLoop().PumpOne(0)) {
+    setUp.context->GetWindows().Sync();
+    while (setUp.context->GetLoop().PumpOne(0)) {
     }
     EXPECT_GT(renderer->MeasureText(u"Tempo 120", label->GetFont()).width, 30.0f);
 

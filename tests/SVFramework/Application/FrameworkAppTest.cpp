@@ -6,6 +6,7 @@
 #include "MessageBoxStyles.h"
 #include "Notification/Notification.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
 #include "TestFrameworkApp.h"
@@ -42,29 +43,11 @@ protected:
         return window;
     }
 
-    // A client of the "application" centre that runs an action for each notification.
-    class Listener : public SV::LNotificationClient
+    // A client of the "application" centre.
+    RCPtr<svtest::NotificationRecorder> Listen(std::initializer_list<const char16_t*> names)
     {
-    public:
-        void Receive(const SV::ConstRCPtr<SV::LNotificationDistributor>&,
-                     const SV::ConstRCPtr<SV::LNotification>& notification) override
-        {
-            names.push_back(N(SV::GetNotificationName(notification->GetId())));
-            if (action) {
-                action(names.back());
-            }
-        }
-        std::vector<std::string> names;
-        std::function<void(const std::string&)> action;
-    };
-
-    RCPtr<Listener> Listen(std::initializer_list<const char16_t*> names)
-    {
-        RCPtr<Listener> listener(new Listener());
-        for (const char16_t* name : names) {
-            listener->Register(RCPtr<SV::LNotificationDistributor>(mApp->GetNotificationCenter()),
-                               name);
-        }
+        RCPtr<svtest::NotificationRecorder> listener(new svtest::NotificationRecorder());
+        listener->Listen(mApp->GetNotificationCenter(), names);
         mListeners.push_back(listener);
         return listener;
     }
@@ -84,7 +67,7 @@ protected:
     svtest::FakeDesktop mDesktop;
     std::vector<std::string> mLog;
     RCPtr<TestFrameworkApp> mApp{new TestFrameworkApp()};
-    std::vector<RCPtr<Listener>> mListeners;
+    std::vector<RCPtr<svtest::NotificationRecorder>> mListeners;
 };
 
 TEST_F(FrameworkApp, IdleHookRunsAtMostThreePassesAndNoneAfterTheExit)
@@ -117,9 +100,9 @@ TEST_F(FrameworkApp, IdleHookRunsAtMostThreePassesAndNoneAfterTheExit)
 
 TEST_F(FrameworkApp, NotificationPostedDuringDeliveryWaitsForTheNextPass)
 {
-    const RCPtr<Listener> listener = Listen({u"NID_FIRST", u"NID_SECOND"});
-    listener->action = [this](const std::string& name) {
-        if (name == "NID_FIRST") {
+    const RCPtr<svtest::NotificationRecorder> listener = Listen({u"NID_FIRST", u"NID_SECOND"});
+    listener->onReceive = [this](const SV::ConstRCPtr<SV::LNotification>& notification) {
+        if (N(SV::GetNotificationName(notification->GetId())) == "NID_FIRST") {
             Post(u"NID_SECOND");
         }
     };

@@ -7,10 +7,9 @@
 #include "Controls/ControlTypes.h"
 #include "ExceptionText.h"
 #include "FakeDesktop.h"
+#include "MainWindowSetUp.h"
 #include "PrivateXServer.h"
 #include "ProfileFile.h"
-#include "ScopedEnvironment.h"
-#include "TempFolder.h"
 #include "TestFrameworkApp.h"
 #include "Utilities/Storage/StringTable.h"
 #include "Windows/OSWindow.h"
@@ -67,23 +66,17 @@ constexpr const char* kSkin = R"(<Skin_Definitions>
 
 TEST(MainWindowX11, ADamagedPlacementIsIgnoredAndTheWindowIsSavedAfterALoopFailure)
 {
-    svtest::TempFolder folder;
-    svtest::ScopedEnvironment environment;
-    environment.Set("XDG_CONFIG_HOME", folder.Path().c_str());
-    auto context = SV::OSWindowContext::Open([](int32_t) { return false; });
-    if (!context) {
+    svtest::MainWindowSetUp setUp;
+    if (!setUp.context) {
         GTEST_SKIP() << "no X display";
     }
     svtest::FakeDesktop desktop;
-    folder.WriteFile("Skins.xml", kSkin);
-    SV::RCPtr<SV::LControlFactory> factory(new SV::LControlFactory(u"PresetEditor"));
-    ASSERT_EQ(factory->LoadSkins(SV::WideString(folder.Join("Skins.xml").c_str())), 0);
-    ASSERT_EQ(factory->SetCurrentSkinIndex(0), 0);
+    ASSERT_NO_FATAL_FAILURE(setUp.LoadSkin(kSkin));
     SV::SetMainWindowClassName("MainWindowTestClass");
 
     SV::RCPtr<WindowedTestApp> app(new WindowedTestApp(
-        factory, SV::RCPtr<SV::LStringTable>(new SV::LStringTable(SV::LStringTable::Strings{
-                     {u"STARTUP_ERROR", u"Lost."}, {u"STARTUP_ERROR_CAPTION", u"Error"}}))));
+        setUp.factory, SV::RCPtr<SV::LStringTable>(new SV::LStringTable(SV::LStringTable::Strings{
+                           {u"STARTUP_ERROR", u"Lost."}, {u"STARTUP_ERROR_CAPTION", u"Error"}}))));
     // One byte short of a whole record: a damaged value that must not place the window.
     std::filesystem::create_directories(std::filesystem::path(SV::GetProfilePath()).parent_path());
     const std::vector<uint8_t> damaged(43, 0x10);
@@ -97,8 +90,8 @@ TEST(MainWindowX11, ADamagedPlacementIsIgnoredAndTheWindowIsSavedAfterALoopFailu
     ASSERT_EQ(desktop.messageBoxes.size(), 1u);
     EXPECT_EQ(desktop.messageBoxes[0].text, "Lost.");
     // The window system settles what the window was asked to be.
-    context->GetWindows().Sync();
-    while (context->GetLoop().PumpOne(0)) {
+    setUp.context->GetWindows().Sync();
+    while (setUp.context->GetLoop().PumpOne(0)) {
     }
 
     app->Shutdown();
@@ -145,27 +138,22 @@ void ShowsTheFrameworkTablesBoxThenFailsWithoutGL()
         ADD_FAILURE() << server.GetProblem();
         return;
     }
-    svtest::TempFolder folder;
-    svtest::ScopedEnvironment environment;
-    environment.Set("XDG_CONFIG_HOME", folder.Path().c_str());
-    auto context = SV::OSWindowContext::Open([](int32_t) { return false; });
-    ASSERT_TRUE(context);
+    svtest::MainWindowSetUp setUp;
+    ASSERT_TRUE(setUp.context);
     svtest::FakeDesktop desktop;
-    folder.WriteFile("Skins.xml", kSkin);
-    SV::RCPtr<SV::LControlFactory> factory(new SV::LControlFactory(u"PresetEditor"));
     // The program's framework strings for a German user, beside an application table that has
     // German too (the program's own has English only, which makes every table English).
-    folder.WriteFile("StringTables.xml", R"(<R><Application Name="PresetEditor">
+    setUp.folder.WriteFile("StringTables.xml", R"(<R><Application Name="PresetEditor">
         <StringTable ID="|PresetEditor"><String ID="A"><Locale LCID="0x0007">Anwendung</Locale>
         </String></StringTable></Application></R>)");
     constexpr int32_t kGerman = 0x0407;
-    ASSERT_EQ(factory->LoadStringTables(SV::WideString(folder.Join("StringTables.xml").c_str()),
-                                        u"::FRAMEWORK_STRINGS", kGerman),
+    ASSERT_EQ(setUp.factory->LoadStringTables(
+                  SV::WideString(setUp.folder.Join("StringTables.xml").c_str()),
+                  u"::FRAMEWORK_STRINGS", kGerman),
               0);
-    ASSERT_EQ(factory->LoadSkins(SV::WideString(folder.Join("Skins.xml").c_str())), 0);
-    ASSERT_EQ(factory->SetCurrentSkinIndex(0), 0);
+    ASSERT_NO_FATAL_FAILURE(setUp.LoadSkin(kSkin));
     SV::RCPtr<WindowedTestApp> app(
-        new WindowedTestApp(factory, factory->GetFrameworkStringTable()));
+        new WindowedTestApp(setUp.factory, setUp.factory->GetFrameworkStringTable()));
 
     EXPECT_EQ(svtest::ExceptionTextOf<SV::Exception<std::runtime_error>>(
                   [&] { (void)app->CreateMainWindow(0); }),
@@ -193,18 +181,12 @@ TEST(MainWindowX11, WithoutGLTheOpenGLMainWindowShowsTheFrameworkTablesBoxThenFa
 
 TEST(MainWindowX11, AModalWindowOverTheMainOneEndsWithItsCloseResult)
 {
-    svtest::TempFolder folder;
-    svtest::ScopedEnvironment environment;
-    environment.Set("XDG_CONFIG_HOME", folder.Path().c_str());
-    auto context = SV::OSWindowContext::Open([](int32_t) { return false; });
-    if (!context) {
+    svtest::MainWindowSetUp setUp;
+    if (!setUp.context) {
         GTEST_SKIP() << "no X display";
     }
-    folder.WriteFile("Skins.xml", kSkin);
-    SV::RCPtr<SV::LControlFactory> factory(new SV::LControlFactory(u"PresetEditor"));
-    ASSERT_EQ(factory->LoadSkins(SV::WideString(folder.Join("Skins.xml").c_str())), 0);
-    ASSERT_EQ(factory->SetCurrentSkinIndex(0), 0);
-    SV::RCPtr<WindowedTestApp> app(new WindowedTestApp(factory));
+    ASSERT_NO_FATAL_FAILURE(setUp.LoadSkin(kSkin));
+    SV::RCPtr<WindowedTestApp> app(new WindowedTestApp(setUp.factory));
     ASSERT_EQ(app->CreateMainWindow(1), 0);
 
     SV::RCPtr<SV::LControl> dialog(new SV::LControl(nullptr, u"dialog"));
@@ -215,7 +197,7 @@ TEST(MainWindowX11, AModalWindowOverTheMainOneEndsWithItsCloseResult)
     dialog->UpdateLayout();
     // A modeless window needs the control's descriptor; a modal one does not.
     EXPECT_THROW(app->OpenRootWindow(dialog, true, false, false), std::runtime_error);
-    context->GetLoop().Post([&app] {
+    setUp.context->GetLoop().Post([&app] {
         ASSERT_EQ(app->GetRootWindows().GetCount(), 2);
         (*app->GetRootWindows().At(1))->RequestClose(3);
     });
@@ -246,23 +228,17 @@ std::pair<unsigned long, unsigned long> IconSize(SV::OSWindowContext& context, s
 
 TEST(MainWindowX11, TheMainWindowAndAModalOneOverItCarryTheProgramIcon)
 {
-    svtest::TempFolder folder;
-    svtest::ScopedEnvironment environment;
-    environment.Set("XDG_CONFIG_HOME", folder.Path().c_str());
-    auto context = SV::OSWindowContext::Open([](int32_t) { return false; });
-    if (!context) {
+    svtest::MainWindowSetUp setUp;
+    if (!setUp.context) {
         GTEST_SKIP() << "no X display";
     }
-    folder.WriteFile("Skins.xml", kSkin);
-    SV::RCPtr<SV::LControlFactory> factory(new SV::LControlFactory(u"PresetEditor"));
-    ASSERT_EQ(factory->LoadSkins(SV::WideString(folder.Join("Skins.xml").c_str())), 0);
-    ASSERT_EQ(factory->SetCurrentSkinIndex(0), 0);
-    SV::RCPtr<WindowedTestApp> app(new WindowedTestApp(factory));
+    ASSERT_NO_FATAL_FAILURE(setUp.LoadSkin(kSkin));
+    SV::RCPtr<WindowedTestApp> app(new WindowedTestApp(setUp.factory));
     ASSERT_EQ(app->CreateMainWindow(1), 0);
     const auto handleOf = [&app](int32_t index) {
         return (*app->GetRootWindows().At(index))->GetWindowServices()->GetWindowHandle();
     };
-    EXPECT_EQ(IconSize(*context, handleOf(0)), std::make_pair(64ul, 64ul));
+    EXPECT_EQ(IconSize(*setUp.context, handleOf(0)), std::make_pair(64ul, 64ul));
 
     SV::RCPtr<SV::LControl> dialog(new SV::LControl(nullptr, u"dialog"));
     SV::RCPtr<SV::LLayoutDescriptor> layout(new SV::LLayoutDescriptor());
@@ -271,9 +247,9 @@ TEST(MainWindowX11, TheMainWindowAndAModalOneOverItCarryTheProgramIcon)
     dialog->SetLayout(layout);
     dialog->UpdateLayout();
     std::pair<unsigned long, unsigned long> dialogIcon{0, 0};
-    context->GetLoop().Post([&] {
+    setUp.context->GetLoop().Post([&] {
         ASSERT_EQ(app->GetRootWindows().GetCount(), 2);
-        dialogIcon = IconSize(*context, handleOf(1));
+        dialogIcon = IconSize(*setUp.context, handleOf(1));
         (*app->GetRootWindows().At(1))->RequestClose(0);
     });
     EXPECT_EQ(app->RunModal(dialog, true), 0);
@@ -286,11 +262,8 @@ TEST(MainWindowX11, TheMainWindowAndAModalOneOverItCarryTheProgramIcon)
 // while the user drags its frame, and offers a maximise box only where it may grow without end.
 TEST(MainWindowX11, AResizableWindowTellsTheWindowManagerItsSizeLimits)
 {
-    svtest::TempFolder folder;
-    svtest::ScopedEnvironment environment;
-    environment.Set("XDG_CONFIG_HOME", folder.Path().c_str());
-    auto context = SV::OSWindowContext::Open([](int32_t) { return false; });
-    if (!context) {
+    svtest::MainWindowSetUp setUp;
+    if (!setUp.context) {
         GTEST_SKIP() << "no X display";
     }
     std::string skin = kSkin;
@@ -300,12 +273,9 @@ TEST(MainWindowX11, AResizableWindowTellsTheWindowManagerItsSizeLimits)
     replace(R"(XSizeAbs="300")", R"(XSizeAbs="400")");
     replace(R"(XMaxSizeAbs="300" YMaxSizeToControl="Self" YMaxSizeAbs="200")",
             R"(XMaxSizeAbs="640" YMaxSizeToControl="Self" YMaxSizeAbs="480")");
-    folder.WriteFile("Skins.xml", skin);
-    SV::RCPtr<SV::LControlFactory> factory(new SV::LControlFactory(u"PresetEditor"));
-    ASSERT_GE(SV::RegisterFrameworkControlTypes(*factory), 0);
-    ASSERT_EQ(factory->LoadSkins(SV::WideString(folder.Join("Skins.xml").c_str())), 0);
-    ASSERT_EQ(factory->SetCurrentSkinIndex(0), 0);
-    SV::RCPtr<WindowedTestApp> app(new WindowedTestApp(factory));
+    ASSERT_GE(SV::RegisterFrameworkControlTypes(*setUp.factory), 0);
+    ASSERT_NO_FATAL_FAILURE(setUp.LoadSkin(skin));
+    SV::RCPtr<WindowedTestApp> app(new WindowedTestApp(setUp.factory));
     ASSERT_EQ(app->CreateMainWindow(1), 0);
     const SV::RCPtr<SV::IRootWindow> root = *app->GetRootWindows().At(0);
     auto* rootWindow = dynamic_cast<SV::LRootWindow*>(root.Get());
@@ -313,11 +283,11 @@ TEST(MainWindowX11, AResizableWindowTellsTheWindowManagerItsSizeLimits)
     ASSERT_EQ(rootWindow->SetMainControlByName(u"mainControl"), 0);
     const svp::HWND handle = root->GetWindowServices()->GetWindowHandle();
     SV::OSWindow::FromHandle(handle)->OfferSizeLimits();
-    context->GetWindows().Sync();
+    setUp.context->GetWindows().Sync();
 
     Display* observer = XOpenDisplay(nullptr);
     ASSERT_NE(observer, nullptr);
-    const auto window = static_cast<Window>(context->GetWindows().GetSystemId(handle));
+    const auto window = static_cast<Window>(setUp.context->GetWindows().GetSystemId(handle));
     XSizeHints hints{};
     long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(observer, window, &hints, &supplied));

@@ -1,14 +1,11 @@
 // Small builders for control trees in tests: a control with its own layout record, set up by a
-// lambda, and a receiver that records the notifications a control sends.
+// lambda; with them, the recorder of the notifications a control sends.
 #pragma once
 
 #include "ControlBase/Control.h"
-#include "Notification/Notification.h"
-#include "Notification/NotificationId.h"
+#include "NotificationRecorder.h"
 
 #include <functional>
-#include <string>
-#include <vector>
 
 namespace svtest {
 
@@ -39,28 +36,5 @@ inline std::function<void(SV::LLayoutDescriptor&)> At(double x, double y, double
         l.axes[1].size.absolute = h;
     };
 }
-
-class NotificationRecorder : public SV::LNotificationClient
-{
-public:
-    void Listen(const SV::RCPtr<SV::LControl>& control, std::initializer_list<const char16_t*> ids)
-    {
-        for (const char16_t* name : ids) {
-            Register(SV::RCPtr<SV::LNotificationDistributor>(control), name);
-        }
-    }
-    void Receive(const SV::ConstRCPtr<SV::LNotificationDistributor>& sender,
-                 const SV::ConstRCPtr<SV::LNotification>& notification) override
-    {
-        const SV::WideString name = SV::GetNotificationName(notification->GetId());
-        names.push_back(std::string(SV::NarrowString(name).GetText()));
-        senders.push_back(sender.Get());
-        payloads.push_back(notification->GetPayload());
-    }
-
-    std::vector<std::string> names;
-    std::vector<const SV::LNotificationDistributor*> senders;
-    std::vector<SV::ConstRCPtr<SV::LRefCountedObject>> payloads;
-};
 
 } // namespace svtest

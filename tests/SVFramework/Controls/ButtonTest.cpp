@@ -1,10 +1,10 @@
 #include "ControlSkinFixture.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 
 #include "ControlBase/KeyParam.h"
 #include "Controls/Button.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "Windows/MouseParams.h"
 
@@ -51,18 +51,6 @@ const char* const kButtonSkin = R"(
     </Skin>
 )";
 
-class Recorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        names.push_back(
-            std::string(NarrowString(GetNotificationName(notification->GetId())).GetText()));
-    }
-    std::vector<std::string> names;
-};
-
 // Opens the condition flags of a button so that each look can be asked for directly.
 class ProbeButton : public LButton
 {
@@ -93,7 +81,7 @@ protected:
                       "Name=\"Plain\" Index=\"12\"/><Look Name=\"Plain\" Index=\"13\"/>");
         LoadSkin(kButtonSkin, lists);
         ASSERT_TRUE(CreateWindow(u"window"));
-        recorder = RCPtr<Recorder>(new Recorder());
+        recorder = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
     }
     void TearDown() override
     {
@@ -108,9 +96,7 @@ protected:
     }
     void Listen(LButton& button)
     {
-        for (const char16_t* name : {kNidButtonAutoRepeat, kNidLeftClick, kNidValueChange}) {
-            recorder->Register(RCPtr<LNotificationDistributor>(&button), name);
-        }
+        recorder->Listen(&button, {kNidButtonAutoRepeat, kNidLeftClick, kNidValueChange});
     }
     static ConstRCPtr<LMouseButtonParam> Left(int32_t buttons)
     {
@@ -121,7 +107,7 @@ protected:
         return ConstRCPtr<LKeyParam>(new LKeyParam(KeyCode(0x0D, true, 0, 0), 1));
     }
 
-    RCPtr<Recorder> recorder;
+    RCPtr<svtest::NotificationRecorder> recorder;
 };
 
 TEST(ButtonLooks, TheStateChoosesOneOfFourteenLooks)

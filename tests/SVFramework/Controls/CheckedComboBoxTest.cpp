@@ -1,5 +1,6 @@
 #include "ControlApplicationDouble.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 #include "PngFixtures.h"
 #include "StderrCapture.h"
 #include "TempFolder.h"
@@ -11,7 +12,6 @@
 #include "Controls/CheckedListBoxParams.h"
 #include "Controls/ControlTypes.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "Windows/MouseParams.h"
 #include "Windows/RootWindow.h"
@@ -76,19 +76,6 @@ std::string Narrow(const WideString& text)
 {
     return text.ToNarrow().GetText();
 }
-
-class Recorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& sender,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        senders.push_back(sender.Get());
-        payloads.push_back(notification->GetPayload());
-    }
-    std::vector<const LNotificationDistributor*> senders;
-    std::vector<ConstRCPtr<LRefCountedObject>> payloads;
-};
 
 ConstRCPtr<LMouseButtonParam> Click()
 {
@@ -167,7 +154,7 @@ protected:
         checks = Find(u"checks");
         icons = Find(u"icons");
         ASSERT_TRUE(checks && icons);
-        recorder = RCPtr<Recorder>(new Recorder());
+        recorder = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
         for (LCheckedComboBox* combo : {checks, icons}) {
             recorder->Register(RCPtr<LNotificationDistributor>(combo), kNidItemCheckChange);
             recorder->Register(RCPtr<LNotificationDistributor>(combo->GetCheckedList()),
@@ -219,7 +206,7 @@ protected:
     RCPtr<LControl> root;
     LCheckedComboBox* checks = nullptr;
     LCheckedComboBox* icons = nullptr;
-    RCPtr<Recorder> recorder;
+    RCPtr<svtest::NotificationRecorder> recorder;
 };
 
 TEST_F(CheckedComboBoxTest, TheFirstCheckAndTheLastUncheckSwitchTheLooksAndEveryCheckIsPassedOn)

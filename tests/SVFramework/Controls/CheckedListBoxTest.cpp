@@ -1,13 +1,13 @@
 #include "ControlSkinFixture.h"
 #include "ControlSkins.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 #include "PngFixtures.h"
 
 #include "Controls/Button.h"
 #include "Controls/CheckedListBox.h"
 #include "Controls/CheckedListBoxParams.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "ObjectBase/Exception.h"
 #include "Windows/MouseParams.h"
@@ -23,20 +23,6 @@ namespace {
 const std::string kCheckSkin = svtest::WindowSkin(
     svtest::SubControl("Framework.CheckedListBox", "checks", R"(XSizeAbs="100" YSizeAbs="60")",
                        svtest::CheckBoxRowTemplate("Framework.CheckedListBoxItem")));
-
-class Recorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        names.push_back(
-            std::string(NarrowString(GetNotificationName(notification->GetId())).GetText()));
-        payloads.push_back(notification->GetPayload());
-    }
-    std::vector<std::string> names;
-    std::vector<ConstRCPtr<LRefCountedObject>> payloads;
-};
 
 ConstRCPtr<LMouseButtonParam> Click()
 {
@@ -55,11 +41,8 @@ protected:
         for (const char16_t* text : {u"b", u"C", u"a"}) {
             list->InsertItem(list->GetItemCount(), LListBox::MakeTextLabel(text));
         }
-        recorder = RCPtr<Recorder>(new Recorder());
-        for (const char16_t* name :
-             {kNidItemCheckChange, kNidItemCheckBoxClicked, kNidSelectionChange}) {
-            recorder->Register(RCPtr<LNotificationDistributor>(list), name);
-        }
+        recorder = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
+        recorder->Listen(list, {kNidItemCheckChange, kNidItemCheckBoxClicked, kNidSelectionChange});
     }
     void TearDown() override
     {
@@ -77,7 +60,7 @@ protected:
     }
 
     LCheckedListBox* list = nullptr;
-    RCPtr<Recorder> recorder;
+    RCPtr<svtest::NotificationRecorder> recorder;
 };
 
 TEST_F(CheckedListBoxTest, ClickingACheckBoxChecksTheItemSelectsItAndAnnouncesIt)

@@ -1,12 +1,12 @@
 #include "ControlSkinFixture.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 
 #include "ControlBase/KeyParam.h"
 #include "Controls/ComboBox.h"
 #include "Controls/TextBox.h"
 #include "FakeRootWindow.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "System/ModifierKeys.h"
 #include "Windows/RootWindow.h"
@@ -63,41 +63,9 @@ std::string Narrow(const WideString& text)
     return text.ToNarrow().GetText();
 }
 
-class Counter : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& /*notification*/) override
-    {
-        ++count;
-    }
-    int32_t count = 0;
-};
-
 // A combo box with a text box for typing an item.
 const char* const kTextBoxPart = R"(<SubControl Class="Framework.TextBox" Name="textBox"
     XSizeAbs="80" YSizeAbs="20"><Skin Name="textBox" LookList="Solid"/></SubControl>)";
-
-// Records what a combo box passes on from its text box: the notification and its payload.
-class Recorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        ids.push_back(notification->GetId());
-        payloads.push_back(notification->GetPayload().Get());
-        const auto* params =
-            dynamic_cast<const LTextValidationParams*>(notification->GetPayload().Get());
-        if (refuse && params != nullptr &&
-            notification->GetId() == GetNotificationID(kNidTextBoxValidating)) {
-            const_cast<LTextValidationParams*>(params)->mAccepted = false;
-        }
-    }
-    std::vector<NotificationId> ids;
-    std::vector<const LRefCountedObject*> payloads;
-    bool refuse = false;
-};
 
 class ComboBoxTest : public svtest::ControlSkinFixture
 {
@@ -128,12 +96,12 @@ protected:
         root = window->GetMainControl();
         top = Combo(u"top");
         low = Combo(u"low");
-        counter = RCPtr<Counter>(new Counter());
-        counter->Register(RCPtr<LNotificationDistributor>(top), kNidSelectionChange);
+        selectionChanges = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
+        selectionChanges->Register(RCPtr<LNotificationDistributor>(top), kNidSelectionChange);
     }
     void TearDown() override
     {
-        counter->UnregisterAll();
+        selectionChanges->UnregisterAll();
         window->SetMainControl(nullptr);
         root = nullptr;
         app.mActive = nullptr;
@@ -168,7 +136,7 @@ protected:
     svtest::FakeWindowServices services;
     LComboBox* top = nullptr;
     LComboBox* low = nullptr;
-    RCPtr<Counter> counter;
+    RCPtr<svtest::NotificationRecorder> selectionChanges;
 };
 
 TEST_F(ComboBoxTest, ItemsComeFromTheStringTableWithTheInitialItemShown)
@@ -196,15 +164,15 @@ TEST_F(ComboBoxTest, ItemsComeFromTheStringTableWithTheInitialItemShown)
 TEST_F(ComboBoxTest, SelectionChangeIsSentOnlyWhenTheSelectedItemChanges)
 {
     EXPECT_EQ(top->SetSelectedIndex(0), 0);
-    EXPECT_EQ(counter->count, 0);
+    EXPECT_EQ(selectionChanges->names.size(), 0u);
     EXPECT_EQ(top->SetSelectedIndex(9), -1);
     EXPECT_EQ(Narrow(top->GetText()), "Zero") << "the text stays";
-    EXPECT_EQ(counter->count, 0);
+    EXPECT_EQ(selectionChanges->names.size(), 0u);
     EXPECT_EQ(top->SetText(u"Three"), S_OK);
     EXPECT_EQ(top->GetSelectedIndex(), 3);
-    EXPECT_EQ(counter->count, 1);
+    EXPECT_EQ(selectionChanges->names.size(), 1u);
     EXPECT_EQ(top->SetText(u"Three"), S_FALSE);
-    EXPECT_EQ(counter->count, 1);
+    EXPECT_EQ(selectionChanges->names.size(), 1u);
     top->SetText(u"nothing");
     EXPECT_EQ(top->GetSelectedIndex(), -1);
     EXPECT_EQ(top->GetList()->GetSelectedCount(), 0);
@@ -263,7 +231,7 @@ TEST_F(ComboBoxTest, PressDragAndReleaseOnAnItemChoosesItInOneGesture)
     EXPECT_FALSE(top->IsDroppedDown());
     EXPECT_EQ(top->GetSelectedIndex(), 3);
     EXPECT_EQ(Narrow(top->GetText()), "Three");
-    EXPECT_EQ(counter->count, 1);
+    EXPECT_EQ(selectionChanges->names.size(), 1u);
 
     // A second press on the open combo box closes it and does not reopen it.
     Press(50, 30);
@@ -273,7 +241,7 @@ TEST_F(ComboBoxTest, PressDragAndReleaseOnAnItemChoosesItInOneGesture)
     EXPECT_FALSE(top->IsDroppedDown());
     Release(50, 30);
     EXPECT_FALSE(top->IsDroppedDown());
-    EXPECT_EQ(counter->count, 1);
+    EXPECT_EQ(selectionChanges->names.size(), 1u);
 }
 
 // However the open list closes, the keyboard goes back to the combo box, and Tab goes on from
@@ -332,50 +300,53 @@ TEST_F(ComboBoxTest, TypedTextSelectsItsItemAndTheTextBoxNotificationsArePassedO
     LComboBox* typed = Combo(u"typed");
     const RCPtr<LTextBox> box(dynamic_cast<LTextBox*>(typed->FindChildControl(u"textBox").Get()));
     ASSERT_TRUE(box);
-    const RCPtr<Recorder> recorder(new Recorder());
-    const RCPtr<LNotificationDistributor> combo(typed);
-    for (const char16_t* name : {kNidTextBoxValidating, kNidTextBoxValidated, kNidTextBoxTextChange,
-                                 kNidSelectionChange}) {
-        recorder->Register(combo, name);
-    }
-    const NotificationId validating = GetNotificationID(kNidTextBoxValidating);
-    const NotificationId validated = GetNotificationID(kNidTextBoxValidated);
-    const NotificationId textChange = GetNotificationID(kNidTextBoxTextChange);
-    const NotificationId selectionChange = GetNotificationID(kNidSelectionChange);
+    const RCPtr<svtest::NotificationRecorder> recorder(new svtest::NotificationRecorder());
+    recorder->Listen(typed, {kNidTextBoxValidating, kNidTextBoxValidated, kNidTextBoxTextChange,
+                             kNidSelectionChange});
+    const std::string validating = Narrow(kNidTextBoxValidating);
+    const std::string validated = Narrow(kNidTextBoxValidated);
+    const std::string textChange = Narrow(kNidTextBoxTextChange);
+    const std::string selectionChange = Narrow(kNidSelectionChange);
 
     // Typing is passed on as it happens; the validated text selects the first item with that
     // text, whatever its case, and the box then shows the item's own spelling.
     EXPECT_EQ(box->SetText(u"two"), S_OK);
-    ASSERT_EQ(recorder->ids, std::vector<NotificationId>{textChange});
-    EXPECT_EQ(recorder->payloads[0], box.Get());
-    recorder->ids.clear();
-    recorder->payloads.clear();
+    ASSERT_EQ(recorder->names, std::vector<std::string>{textChange});
+    EXPECT_EQ(recorder->payloads[0].Get(), box.Get());
+    recorder->Clear();
     const RCPtr<LTextValidationParams> params = box->Validate();
     EXPECT_TRUE(params->mAccepted);
     EXPECT_EQ(typed->GetSelectedIndex(), 2);
     EXPECT_EQ(Narrow(typed->GetText()), "Two");
     EXPECT_EQ(Narrow(box->GetText()), "Two");
-    EXPECT_EQ(recorder->ids,
-              (std::vector<NotificationId>{validating, textChange, selectionChange, validated}));
-    EXPECT_EQ(recorder->payloads.front(), params.Get()) << "the box's own payload";
-    EXPECT_EQ(recorder->payloads.back(), params.Get());
+    EXPECT_EQ(recorder->names,
+              (std::vector<std::string>{validating, textChange, selectionChange, validated}));
+    EXPECT_EQ(recorder->payloads.front().Get(), params.Get()) << "the box's own payload";
+    EXPECT_EQ(recorder->payloads.back().Get(), params.Get());
 
     // A text that names no item clears the selection; the combo box keeps its text.
-    recorder->ids.clear();
+    recorder->Clear();
     box->SetText(u"Seven");
     box->Validate();
     EXPECT_EQ(typed->GetSelectedIndex(), -1);
     EXPECT_EQ(typed->GetList()->GetSelectedCount(), 0);
     EXPECT_EQ(Narrow(typed->GetText()), "Two");
-    EXPECT_EQ(recorder->ids, (std::vector<NotificationId>{textChange, validating, validated}));
+    EXPECT_EQ(recorder->names, (std::vector<std::string>{textChange, validating, validated}));
 
     // A receiver of the combo box refuses a text as if it listened to the box itself.
-    recorder->refuse = true;
-    recorder->ids.clear();
+    recorder->onReceive = [](const ConstRCPtr<LNotification>& notification) {
+        const auto* validation =
+            dynamic_cast<const LTextValidationParams*>(notification->GetPayload().Get());
+        if (validation != nullptr &&
+            notification->GetId() == GetNotificationID(kNidTextBoxValidating)) {
+            const_cast<LTextValidationParams*>(validation)->mAccepted = false;
+        }
+    };
+    recorder->Clear();
     box->SetText(u"One");
     EXPECT_FALSE(box->Validate()->mAccepted);
     EXPECT_EQ(typed->GetSelectedIndex(), -1);
-    EXPECT_EQ(recorder->ids, (std::vector<NotificationId>{textChange, validating}));
+    EXPECT_EQ(recorder->names, (std::vector<std::string>{textChange, validating}));
     recorder->UnregisterAll();
 }
 

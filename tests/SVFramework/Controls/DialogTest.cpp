@@ -1,11 +1,11 @@
 #include "ControlSkinFixture.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 #include "RecordingWindowServices.h"
 
 #include "ControlBase/ControlCreator.h"
 #include "Controls/Dialog.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "Windows/MouseParams.h"
 
@@ -53,23 +53,6 @@ public:
     bool stubborn = true;
 };
 
-// Records the dialog's notifications and, while asked to, vetoes its end.
-class Listener : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        names.emplace_back(NarrowString(GetNotificationName(notification->GetId())).GetText());
-        if (auto* args = dynamic_cast<LCancelArgs*>(
-                const_cast<LRefCountedObject*>(notification->GetPayload().Get()))) {
-            args->mCancel = veto;
-        }
-    }
-    std::vector<std::string> names;
-    bool veto = false;
-};
-
 class DialogTest : public svtest::ControlSkinFixture
 {
 protected:
@@ -81,10 +64,14 @@ protected:
         LoadSkin(kDialogSkin);
         dialog = MakeDialog(u"dialog");
         ASSERT_TRUE(dialog);
-        listener = RCPtr<Listener>(new Listener());
-        for (const char16_t* name : {kNidDialogClosing, kNidDialogClosed}) {
-            listener->Register(RCPtr<LNotificationDistributor>(dialog), name);
-        }
+        listener = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
+        listener->Listen(dialog, {kNidDialogClosing, kNidDialogClosed});
+        listener->onReceive = [this](const ConstRCPtr<LNotification>& notification) {
+            if (auto* args = dynamic_cast<LCancelArgs*>(
+                    const_cast<LRefCountedObject*>(notification->GetPayload().Get()))) {
+                args->mCancel = veto;
+            }
+        };
     }
 
     void TearDown() override
@@ -125,7 +112,9 @@ protected:
     }
 
     RCPtr<TestDialog> dialog;
-    RCPtr<Listener> listener;
+    RCPtr<svtest::NotificationRecorder> listener;
+    // While set, the listener vetoes the dialog's end.
+    bool veto = false;
     std::vector<RCPtr<TestDialog>> dialogs;
 };
 
@@ -155,14 +144,14 @@ TEST_F(DialogTest, EveryStandardButtonEndsTheModalRunWithItsResult)
 
 TEST_F(DialogTest, AVetoKeepsTheDialogOpenUntilAnEndIsAllowed)
 {
-    listener->veto = true;
+    veto = true;
     int32_t passes = 0;
     app.mOnModalPass = [&](const RCPtr<LRootWindow>& /*window*/) {
         ++passes;
         if (passes == 1) {
             Click(*dialog->FindChildControl(u"buttonCancel"));
         } else if (passes == 3) {
-            listener->veto = false;
+            veto = false;
             EXPECT_EQ(dialog->EndDialog(9), S_OK);
         }
     };
@@ -195,7 +184,7 @@ TEST_F(DialogTest, TheWindowsCloseCommandCancelsADialogAndClosesAnyOtherWindow)
 {
     EXPECT_EQ(RunWith([&] { dialog->GetRootWindowRef()->CloseWindow(); }), 2);
 
-    listener->veto = true;
+    veto = true;
     int32_t passes = 0;
     app.mModalPassLimit = 5;
     app.mOnModalPass = [&](const RCPtr<LRootWindow>& modalWindow) {

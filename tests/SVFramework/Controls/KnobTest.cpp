@@ -1,10 +1,10 @@
 #include "ControlSkinFixture.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 
 #include "ControlBase/KeyParam.h"
 #include "Controls/Knob.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "ObjectBase/Holder.h"
 #include "System/ModifierKeys.h"
@@ -41,22 +41,6 @@ std::string KnobSkin(const std::string& params, const std::string& lookList)
     </Skin>)";
 }
 
-class Recorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        std::string name(NarrowString(GetNotificationName(notification->GetId())).GetText());
-        if (const auto* flag =
-                dynamic_cast<const LHolder<bool>*>(notification->GetPayload().Get())) {
-            name += flag->Get() ? "(true)" : "(false)";
-        }
-        names.push_back(name);
-    }
-    std::vector<std::string> names;
-};
-
 class KnobTest : public svtest::ControlSkinFixture
 {
 protected:
@@ -66,11 +50,9 @@ protected:
         ASSERT_TRUE(CreateWindow(u"window"));
         knob = dynamic_cast<LKnob*>(root->FindChildControl(u"knob").Get());
         ASSERT_TRUE(knob);
-        recorder = RCPtr<Recorder>(new Recorder());
-        for (const char16_t* name :
-             {kNidValueChangeCapture, kNidValueChangeKeyDown, kNidValueChangeKeyUp}) {
-            recorder->Register(RCPtr<LNotificationDistributor>(knob), name);
-        }
+        recorder = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
+        recorder->Listen(knob,
+                         {kNidValueChangeCapture, kNidValueChangeKeyDown, kNidValueChangeKeyUp});
     }
 
     void TearDown() override
@@ -110,7 +92,7 @@ protected:
     }
 
     LKnob* knob = nullptr;
-    RCPtr<Recorder> recorder;
+    RCPtr<svtest::NotificationRecorder> recorder;
 };
 
 TEST_F(KnobTest, CreateParametersChooseTheGestureAndTheFineMultiplier)
@@ -165,10 +147,10 @@ TEST_F(KnobTest, LinearGestureCancelsTheDiagonalAgainstTheDirectionAlreadyTaken)
     Move(21, 20, kModifierCtrl);
     EXPECT_EQ(Value(), 59);
     Release(21, 20);
-    EXPECT_EQ(recorder->names, (std::vector<std::string>{"NID_VALUE_CHANGE_CAPTURE(true)",
-                                                         "NID_VALUE_CHANGE_CAPTURE(false)",
-                                                         "NID_VALUE_CHANGE_CAPTURE(true)",
-                                                         "NID_VALUE_CHANGE_CAPTURE(false)"}));
+    EXPECT_EQ(recorder->NamesWithFlags(),
+              (std::vector<std::string>{
+                  "NID_VALUE_CHANGE_CAPTURE(true)", "NID_VALUE_CHANGE_CAPTURE(false)",
+                  "NID_VALUE_CHANGE_CAPTURE(true)", "NID_VALUE_CHANGE_CAPTURE(false)"}));
 }
 
 TEST_F(KnobTest, TheValueChoosesTheFrameAndTheFramesFitTheDefaultRange)
@@ -209,7 +191,7 @@ TEST_F(KnobTest, ArrowKeysStepAndReportThePressOnceAndTheRelease)
     EXPECT_EQ(Key(0x28, true), 0);
     EXPECT_EQ(Value(), 12);
     EXPECT_EQ(Key(0x41, true), 1);
-    EXPECT_EQ(recorder->names,
+    EXPECT_EQ(recorder->NamesWithFlags(),
               (std::vector<std::string>{"NID_VALUE_CHANGE_KEY_DOWN", "NID_VALUE_CHANGE_KEY_UP",
                                         "NID_VALUE_CHANGE_KEY_DOWN"}));
 

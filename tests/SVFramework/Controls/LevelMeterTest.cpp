@@ -1,9 +1,9 @@
 #include "ControlSkinFixture.h"
 #include "ControlSkins.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 
 #include "Controls/LevelMeter.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "Windows/MouseParams.h"
 
@@ -32,17 +32,6 @@ const std::string kMeterSkin = svtest::WindowSkin(R"(
             </Skin>
           </SubControl>
 )");
-
-class CountingClient : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& /*notification*/) override
-    {
-        ++count;
-    }
-    int32_t count = 0;
-};
 
 class LevelMeterTest : public svtest::ControlSkinFixture
 {
@@ -120,7 +109,7 @@ TEST_F(LevelMeterTest, UnlatchedClipLightIsLitExactlyForCallsWithANewClipState)
 
 TEST_F(LevelMeterTest, LatchedClipLightStaysLitUntilClickedAndReportsTheUnlatchOnce)
 {
-    const RCPtr<CountingClient> unlatched(new CountingClient());
+    const RCPtr<svtest::NotificationRecorder> unlatched(new svtest::NotificationRecorder());
     unlatched->Register(RCPtr<LNotificationDistributor>(vertical), kNidClipLightUnlatched);
     ASSERT_EQ(vertical->SetClipLatch(true), S_OK);
     vertical->SetLevel(0.5, 0.0, 7);
@@ -132,9 +121,9 @@ TEST_F(LevelMeterTest, LatchedClipLightStaysLitUntilClickedAndReportsTheUnlatchO
     const ConstRCPtr<LMouseButtonParam> click(new LMouseButtonParam(1, 1, 1, 0, 0, 0, 0));
     light.OnLeftClick(click);
     EXPECT_FALSE(vertical->IsClipLit());
-    EXPECT_EQ(unlatched->count, 1);
+    EXPECT_EQ(unlatched->names.size(), 1u);
     light.OnLeftClick(click);
-    EXPECT_EQ(unlatched->count, 1) << "a click on a dark light says nothing";
+    EXPECT_EQ(unlatched->names.size(), 1u) << "a click on a dark light says nothing";
 
     // Unlatched again, clicks are no longer heard.
     vertical->SetLevel(0.5, 0.0, 8);
@@ -142,7 +131,7 @@ TEST_F(LevelMeterTest, LatchedClipLightStaysLitUntilClickedAndReportsTheUnlatchO
     EXPECT_FALSE(vertical->IsClipLit());
     vertical->SetLevel(0.5, 0.0, 9);
     light.OnLeftClick(click);
-    EXPECT_EQ(unlatched->count, 1);
+    EXPECT_EQ(unlatched->names.size(), 1u);
     unlatched->UnregisterAll();
 }
 

@@ -1,6 +1,7 @@
 #include "ControlSkinFixture.h"
 #include "ControlSkins.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 #include "ScrollBarDouble.h"
 
 #include "ControlBase/ControlCreator.h"
@@ -12,7 +13,6 @@
 #include "Controls/ListBoxItemConditionsParam.h"
 #include "Controls/Panel.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "ObjectBase/StringWrapper.h"
 #include "Windows/MouseParams.h"
@@ -81,31 +81,6 @@ std::string Narrow(const WideString& text)
     return std::string(NarrowString(text).GetText());
 }
 
-class Recorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        names.push_back(Narrow(GetNotificationName(notification->GetId())));
-        payloads.push_back(notification->GetPayload());
-        if (onReceive) {
-            onReceive();
-        }
-    }
-    size_t Count(const std::string& name) const
-    {
-        size_t n = 0;
-        for (const std::string& each : names) {
-            n += each == name ? 1 : 0;
-        }
-        return n;
-    }
-    std::vector<std::string> names;
-    std::vector<ConstRCPtr<LRefCountedObject>> payloads;
-    std::function<void()> onReceive;
-};
-
 // Opens a row's state so that every look can be asked for.
 class ProbeRow : public LListBoxItem
 {
@@ -142,12 +117,9 @@ protected:
         ASSERT_TRUE(CreateWindow(u"window"));
         list = dynamic_cast<LListBox*>(root->FindChildControl(u"list").Get());
         ASSERT_TRUE(list);
-        recorder = RCPtr<Recorder>(new Recorder());
-        for (const char16_t* name :
-             {kNidSelectionChange, kNidItemActivated, kNidItemDoubleClicked,
-              kNidItemHoverConditionChange, kNidItemLeftDragConditionChange}) {
-            recorder->Register(RCPtr<LNotificationDistributor>(list), name);
-        }
+        recorder = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
+        recorder->Listen(list, {kNidSelectionChange, kNidItemActivated, kNidItemDoubleClicked,
+                                kNidItemHoverConditionChange, kNidItemLeftDragConditionChange});
     }
     void TearDown() override
     {
@@ -185,7 +157,7 @@ protected:
     }
 
     LListBox* list = nullptr;
-    RCPtr<Recorder> recorder;
+    RCPtr<svtest::NotificationRecorder> recorder;
 };
 
 TEST(ListBoxItemLooks, TheStateChoosesOneOfFourteenLooks)
@@ -418,7 +390,9 @@ TEST_F(ListBoxTest, DeselectingMovesTheCaretToASelectedNeighbour)
     // Removing a selected item deselects it first, while it is still in the list.
     list->SelectRange(2, -1, true);
     uint32_t countSeen = 0;
-    recorder->onReceive = [&] { countSeen = list->GetItemCount(); };
+    recorder->onReceive = [&](const ConstRCPtr<LNotification>&) {
+        countSeen = list->GetItemCount();
+    };
     EXPECT_EQ(list->RemoveItem(2), 7);
     EXPECT_EQ(countSeen, 8u);
     EXPECT_EQ(list->GetSelectedCount(), 0);
@@ -513,7 +487,7 @@ TEST(ListBoxWithoutParent, ActivationHidesADropDownListButReportsNothing)
     const RCPtr<LListBox> box(new LListBox(nullptr, u"alone"));
     box->Initialize();
     box->SetCreated();
-    const RCPtr<Recorder> recorder(new Recorder());
+    const RCPtr<svtest::NotificationRecorder> recorder(new svtest::NotificationRecorder());
     recorder->Register(RCPtr<LNotificationDistributor>(box), kNidItemActivated);
     box->InsertItem(0, LListBox::MakeTextLabel(u"only"));
     EXPECT_EQ(box->GetRowCount(), 0u);

@@ -1,4 +1,5 @@
 #include "ControlSkinFixture.h"
+#include "NotificationRecorder.h"
 
 #include "ControlBase/KeyParam.h"
 #include "Controls/ComboMenu.h"
@@ -6,7 +7,6 @@
 #include "Controls/PopupMenu.h"
 #include "FakeRootWindow.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "System/ModifierKeys.h"
 #include "Windows/RootWindow.h"
@@ -84,20 +84,6 @@ std::string Narrow(const WideString& text)
     return text.ToNarrow().GetText();
 }
 
-class Recorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        names.push_back(Narrow(WideString(GetNotificationName(notification->GetId()))));
-        auto* param = dynamic_cast<const LMenuActivationParam*>(notification->GetPayload().Get());
-        indexes.push_back(param != nullptr ? param->GetIndex() : -1);
-    }
-    std::vector<std::string> names;
-    std::vector<int32_t> indexes;
-};
-
 // The control behind the menu: disables one command and checks another.
 class CommandTarget : public LControl
 {
@@ -139,7 +125,7 @@ protected:
         ASSERT_TRUE(root);
         bar = dynamic_cast<LMainMenu*>(root->FindChildControl(u"mainMenu").Get());
         ASSERT_TRUE(bar);
-        recorder = RCPtr<Recorder>(new Recorder());
+        recorder = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
     }
     void TearDown() override
     {
@@ -193,7 +179,7 @@ protected:
 
     svtest::FakeWindowServices services;
     LMainMenu* bar = nullptr;
-    RCPtr<Recorder> recorder;
+    RCPtr<svtest::NotificationRecorder> recorder;
 };
 
 TEST_F(MenuBarTest, TitlesComeFromTheLabelsLeftToRightWithTheirMenus)
@@ -294,8 +280,10 @@ TEST_F(MenuBarTest, ChosenEntryIsPostedToTheWindowAndTheFocusGoesBack)
     EXPECT_TRUE(editor.HasFocus());
     EXPECT_FALSE(file.IsVisible(false));
     window->OnIdle(true);
-    EXPECT_EQ(recorder->names, (std::vector<std::string>{"NID_TEST_C"}));
-    EXPECT_EQ(recorder->indexes, (std::vector<int32_t>{3}));
+    ASSERT_EQ(recorder->names, (std::vector<std::string>{"NID_TEST_C"}));
+    const auto* chosen = dynamic_cast<const LMenuActivationParam*>(recorder->payloads[0].Get());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->GetIndex(), 3);
 }
 
 TEST_F(MenuBarTest, ClickOnAnEntryWithASubMenuOpensItAndKeepsTheMenuOpen)

@@ -1,13 +1,13 @@
 #include "ControlSkinFixture.h"
 #include "ControlSkins.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 #include "StderrCapture.h"
 
 #include "Controls/Button.h"
 #include "Controls/ListBox.h"
 #include "Controls/MultiColumnListBox.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "ObjectBase/DebugLog.h"
 #include "ObjectBase/Exception.h"
@@ -52,20 +52,6 @@ std::string TableSkin(const std::string& children)
     </Skin>)";
 }
 
-class Recorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        names.push_back(
-            std::string(NarrowString(GetNotificationName(notification->GetId())).GetText()));
-        payloads.push_back(notification->GetPayload());
-    }
-    std::vector<std::string> names;
-    std::vector<ConstRCPtr<LRefCountedObject>> payloads;
-};
-
 ConstRCPtr<LMouseButtonParam> Left(int32_t doubleClick = 0)
 {
     return ConstRCPtr<LMouseButtonParam>(new LMouseButtonParam(1, 3, 3, 0, doubleClick, 1, 0));
@@ -83,11 +69,8 @@ protected:
         ASSERT_TRUE(table);
         first = &ColumnBox(u"listboxNoScroll1");
         second = &ColumnBox(u"listboxNoScroll2");
-        recorder = RCPtr<Recorder>(new Recorder());
-        for (const char16_t* name :
-             {kNidSelectionChange, kNidItemActivated, kNidItemDoubleClicked}) {
-            recorder->Register(RCPtr<LNotificationDistributor>(table), name);
-        }
+        recorder = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
+        recorder->Listen(table, {kNidSelectionChange, kNidItemActivated, kNidItemDoubleClicked});
     }
     void TearDown() override
     {
@@ -132,7 +115,7 @@ protected:
     LMultiColumnListBox* table = nullptr;
     LListBox* first = nullptr;
     LListBox* second = nullptr;
-    RCPtr<Recorder> recorder;
+    RCPtr<svtest::NotificationRecorder> recorder;
 };
 
 TEST_F(MultiColumnListBoxTest, HeaderClicksSortEveryColumnAlternatingPerColumn)

@@ -1,4 +1,5 @@
 #include "ControlSkinFixture.h"
+#include "NotificationRecorder.h"
 
 #include "ControlBase/KeyParam.h"
 #include "Controls/ComboMenu.h"
@@ -6,7 +7,6 @@
 #include "Controls/PopupMenu.h"
 #include "FakeRootWindow.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "System/ModifierKeys.h"
 #include "Windows/RootWindow.h"
 
@@ -62,17 +62,6 @@ std::string Narrow(const WideString& text)
 {
     return text.ToNarrow().GetText();
 }
-
-class Recorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        names.push_back(Narrow(WideString(GetNotificationName(notification->GetId()))));
-    }
-    std::vector<std::string> names;
-};
 
 // The right-clicked control: hears its context menu's commands itself.
 class CommandControl : public LControl
@@ -187,7 +176,7 @@ TEST_F(PopupMenuTest, ContextMenuOpensAtThePointerInsideTheWindow)
 TEST_F(PopupMenuTest, ContextMenuRunsACommandOnTheControlAndEscapeClosesTheWholeChain)
 {
     CreateTree();
-    const RCPtr<Recorder> recorder(new Recorder());
+    const RCPtr<svtest::NotificationRecorder> recorder(new svtest::NotificationRecorder());
     recorder->Register(RCPtr<LNotificationDistributor>(target), u"NID_TEST_CUT");
     RCPtr<LPopupMenu> popup = OpenContextMenu(10, 10);
     ASSERT_TRUE(popup);

@@ -1,11 +1,11 @@
 #include "ControlSkinFixture.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 #include "RecordingWindowServices.h"
 
 #include "ControlBase/KeyParam.h"
 #include "Controls/ScrollBar.h"
 #include "Controls/ScrollView.h"
-#include "Notification/NotificationClient.h"
 #include "Windows/MouseParams.h"
 
 using namespace SV;
@@ -72,17 +72,6 @@ const char* const kChannelLooks = R"(
     <LookList Name="Channel" NumLooks="2">
       <Look Name="Plain" Index="0"/><Look Name="Plain" Index="1"/>
     </LookList>)";
-
-class CountingClient : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& /*notification*/) override
-    {
-        ++count;
-    }
-    int32_t count = 0;
-};
 
 RCPtr<LMouseButtonParam> Button(int32_t x, int32_t y, int32_t buttons)
 {
@@ -187,14 +176,14 @@ TEST_F(ScrollBarTest, DraggedThumbSetsTheValueAndAValueFromOutsideWaitsForTheRel
 {
     vertical->SetThumbProportion(0.5);
     vertical->UpdateThumb();
-    const RCPtr<CountingClient> changes(new CountingClient());
+    const RCPtr<svtest::NotificationRecorder> changes(new svtest::NotificationRecorder());
     changes->Register(RCPtr<LNotificationDistributor>(vertical), kNidValueChange);
 
     DragThumb(vertical, 40);
     ASSERT_TRUE(vertical->IsThumbDragged());
     EXPECT_EQ(ThumbY(vertical), 40.0);
     EXPECT_DOUBLE_EQ(vertical->GetNormalizedValue(), 0.5);
-    EXPECT_EQ(changes->count, 1);
+    EXPECT_EQ(changes->names.size(), 1u);
 
     // The view moves the content meanwhile: the thumb stays under the pointer.
     EXPECT_DOUBLE_EQ(vertical->SetNormalizedValue(0.1), 0.5);
@@ -369,20 +358,20 @@ TEST_F(ScrollBarTest, KeysOfTheHostStepPageAndJumpByOrientation)
 
 TEST_F(ScrollBarTest, ARangeChangeKeepsThePositionWhereItCan)
 {
-    const RCPtr<CountingClient> changes(new CountingClient());
+    const RCPtr<svtest::NotificationRecorder> changes(new svtest::NotificationRecorder());
     changes->Register(RCPtr<LNotificationDistributor>(vertical), kNidValueChange);
     vertical->SetNormalizedValue(0.8);
-    changes->count = 0;
+    changes->Clear();
     EXPECT_EQ(vertical->SetValueRange(0.0, 50.0, 0), S_OK);
     EXPECT_DOUBLE_EQ(vertical->GetNormalizedValue(), 1.0);
     EXPECT_DOUBLE_EQ(vertical->NormalizedToValue(vertical->GetNormalizedValue()), 50.0);
-    EXPECT_EQ(changes->count, 1);
+    EXPECT_EQ(changes->names.size(), 1u);
 
     EXPECT_EQ(vertical->SetValueRange(0.0, 200.0, 0), S_OK);
     EXPECT_DOUBLE_EQ(vertical->GetNormalizedValue(), 0.25);
     EXPECT_EQ(vertical->SetValueRange(0.0, 10.0, 1), E_INVALIDARG);
     EXPECT_DOUBLE_EQ(vertical->NormalizedToValue(1.0), 200.0) << "the old range stays";
-    EXPECT_EQ(changes->count, 2);
+    EXPECT_EQ(changes->names.size(), 2u);
     changes->UnregisterAll();
 }
 

@@ -1,13 +1,13 @@
 #include "ControlSkinFixture.h"
 #include "ControlSkins.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 #include "RecordingWindowServices.h"
 
 #include "ControlBase/KeyParam.h"
 #include "Controls/Button.h"
 #include "Controls/Slider.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "ObjectBase/Holder.h"
 #include "Windows/MouseParams.h"
@@ -43,24 +43,6 @@ const std::string kSliderSkin = svtest::WindowSkin(R"(
           </SubControl>
 )");
 
-class Recorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        std::string name(NarrowString(GetNotificationName(notification->GetId())).GetText());
-        const LRefCountedObject* payload = notification->GetPayload().Get();
-        if (const auto* flag = dynamic_cast<const LHolder<bool>*>(payload)) {
-            name += flag->Get() ? "(true)" : "(false)";
-        } else if (payload == nullptr) {
-            name += "()";
-        }
-        names.push_back(name);
-    }
-    std::vector<std::string> names;
-};
-
 RCPtr<LMouseButtonParam> Button(int32_t x, int32_t y, int32_t buttons)
 {
     return RCPtr<LMouseButtonParam>(new LMouseButtonParam(1, x, y, 0, 0, buttons, 0));
@@ -91,11 +73,9 @@ protected:
         diagonal = Find(u"diagonal");
         zero = Find(u"zero");
         ASSERT_TRUE(horizontal && diagonal && zero);
-        recorder = RCPtr<Recorder>(new Recorder());
-        for (const char16_t* name :
-             {kNidValueChangeCapture, kNidValueChangeKeyDown, kNidValueChangeKeyUp}) {
-            recorder->Register(RCPtr<LNotificationDistributor>(horizontal), name);
-        }
+        recorder = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
+        recorder->Listen(horizontal,
+                         {kNidValueChangeCapture, kNidValueChangeKeyDown, kNidValueChangeKeyUp});
     }
 
     void TearDown() override
@@ -145,7 +125,7 @@ protected:
     LSlider* horizontal = nullptr;
     LSlider* diagonal = nullptr;
     LSlider* zero = nullptr;
-    RCPtr<Recorder> recorder;
+    RCPtr<svtest::NotificationRecorder> recorder;
 };
 
 TEST_F(SliderTest, TheThumbLooksLikeTheStartMarkerAndStandsWhereTheValueSays)
@@ -189,8 +169,9 @@ TEST_F(SliderTest, ADraggedThumbFollowsThePointerAndAnOutsideValueWinsAtTheRelea
     EXPECT_FALSE(horizontal->IsThumbDragged());
     EXPECT_DOUBLE_EQ(horizontal->GetNormalizedValue(), 0.3);
     EXPECT_EQ(ThumbAt(horizontal).x, 40.0);
-    EXPECT_EQ(recorder->names, (std::vector<std::string>{"NID_VALUE_CHANGE_CAPTURE(true)",
-                                                         "NID_VALUE_CHANGE_CAPTURE(false)"}));
+    EXPECT_EQ(recorder->NamesWithFlags(),
+              (std::vector<std::string>{"NID_VALUE_CHANGE_CAPTURE(true)",
+                                        "NID_VALUE_CHANGE_CAPTURE(false)"}));
 }
 
 TEST_F(SliderTest, ADiagonalTrackTakesTheFootOfThePerpendicularWithinTheMarkers)
@@ -273,7 +254,7 @@ TEST_F(SliderTest, ArrowKeysStepByOneAndReportTheirUseOnce)
     horizontal->OnFocusLost();
     EXPECT_EQ(horizontal->GetLookAlpha(LSlider::kLookNormal), 1.0f);
     EXPECT_FALSE(horizontal->IsKeyHeld());
-    EXPECT_EQ(recorder->names,
+    EXPECT_EQ(recorder->NamesWithFlags(),
               (std::vector<std::string>{"NID_VALUE_CHANGE_KEY_DOWN", "NID_VALUE_CHANGE_KEY_UP",
                                         "NID_VALUE_CHANGE_KEY_DOWN", "NID_VALUE_CHANGE_KEY_UP()"}));
 
@@ -290,7 +271,7 @@ TEST_F(SliderTest, KeysReachTheSliderThroughTheWindowWhileItsThumbHoldsTheFocus)
     window->OnKey(CreateKeyParam(KeyCode(0x27, true, 0, 0), 1));
     window->OnKey(CreateKeyParam(KeyCode(0x27, false, 1, 0), 1));
     EXPECT_DOUBLE_EQ(Value(horizontal), 1.0);
-    EXPECT_EQ(recorder->names,
+    EXPECT_EQ(recorder->NamesWithFlags(),
               (std::vector<std::string>{"NID_VALUE_CHANGE_KEY_DOWN", "NID_VALUE_CHANGE_KEY_UP"}));
 }
 

@@ -1,10 +1,10 @@
 #include "ControlSkinFixture.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 
 #include "Controls/Button.h"
 #include "Controls/TabControl.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Windows/MouseParams.h"
 
 #include <string>
@@ -46,17 +46,6 @@ std::string TabSkin(int32_t pages)
     </Skin>)";
 }
 
-class SelectionRecorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        pages.push_back(dynamic_cast<const LControl*>(notification->GetPayload().Get()));
-    }
-    std::vector<const LControl*> pages;
-};
-
 class TabControlTest : public svtest::ControlSkinFixture
 {
 protected:
@@ -66,7 +55,7 @@ protected:
         ASSERT_TRUE(CreateWindow(u"window"));
         tabs = dynamic_cast<LTabControl*>(root->FindChildControl(u"tabs").Get());
         ASSERT_TRUE(tabs);
-        recorder = RCPtr<SelectionRecorder>(new SelectionRecorder());
+        recorder = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
         recorder->Register(RCPtr<LNotificationDistributor>(tabs), kNidTabSelected);
     }
     void TearDown() override
@@ -87,7 +76,7 @@ protected:
     }
 
     LTabControl* tabs = nullptr;
-    RCPtr<SelectionRecorder> recorder;
+    RCPtr<svtest::NotificationRecorder> recorder;
 };
 
 TEST_F(TabControlTest, TheFirstTabOfTheTabOrderIsSelectedAndAClickShowsItsPage)
@@ -100,8 +89,8 @@ TEST_F(TabControlTest, TheFirstTabOfTheTabOrderIsSelectedAndAClickShowsItsPage)
     tabs->GetTabButton(WideString(u"third"))
         ->OnLeftClick(ConstRCPtr<LMouseButtonParam>(new LMouseButtonParam(1, 1, 1, 0, 0, 0, 0)));
     EXPECT_EQ(Shown(), (std::vector<bool>{false, false, true}));
-    ASSERT_EQ(recorder->pages.size(), 1u);
-    EXPECT_EQ(recorder->pages[0], tabs->GetPageAt(2).Get());
+    ASSERT_EQ(recorder->payloads.size(), 1u);
+    EXPECT_EQ(recorder->payloads[0].Get(), tabs->GetPageAt(2).Get());
     EXPECT_EQ(tabs->GetSelectedTabIndex(), 2);
 
     EXPECT_EQ(tabs->GetTabIndex(WideString(u"page1")), -1) << "pages are not tabs";
@@ -119,7 +108,7 @@ TEST_F(TabControlTest, AnUnknownNameHidesEveryPageAndANewSkinKeepsThePage)
 
     EXPECT_EQ(tabs->SelectTab(WideString(u"nothing")), S_OK);
     EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(recorder->pages.back(), nullptr);
+    EXPECT_FALSE(recorder->payloads.back()) << "no page";
     EXPECT_FALSE(tabs->GetSelectedPage());
 }
 

@@ -2,6 +2,7 @@
 #include "FakeClipboardBackend.h"
 #include "FakeDesktop.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 #include "RecordingRenderer.h"
 #include "RecordingWindowServices.h"
 #include "TestFrameworkApp.h"
@@ -9,7 +10,6 @@
 #include "ControlBase/KeyParam.h"
 #include "Controls/TextBox.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "ObjectBase/StringWrapper.h"
 #include "System/ClipBoard.h"
@@ -155,21 +155,6 @@ constexpr uint32_t kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkEscape = 
                    kVkSpace = 0x20, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26,
                    kVkRight = 0x27, kVkDown = 0x28, kVkDelete = 0x2E, kVkF1 = 0x70;
 
-class Recorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        names.push_back(Narrow(GetNotificationName(notification->GetId())));
-        if (onReceive) {
-            onReceive(notification);
-        }
-    }
-    std::vector<std::string> names;
-    std::function<void(const ConstRCPtr<LNotification>&)> onReceive;
-};
-
 // The validation payload as its receivers change it.
 LTextValidationParams& ParamsOf(const ConstRCPtr<LNotification>& notification)
 {
@@ -196,7 +181,7 @@ protected:
         box = Box(u"box");
         ASSERT_TRUE(box);
         app.mClipboard = RCPtr<LClipboard>(new LClipboard(backend));
-        recorder = RCPtr<Recorder>(new Recorder());
+        recorder = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
     }
     void TearDown() override
     {
@@ -208,12 +193,6 @@ protected:
     LTextBox* Box(const char16_t* name)
     {
         return dynamic_cast<LTextBox*>(root->FindChildControl(name).Get());
-    }
-    void Listen(LTextBox* target, std::initializer_list<const char16_t*> names)
-    {
-        for (const char16_t* name : names) {
-            recorder->Register(RCPtr<LNotificationDistributor>(target), name);
-        }
     }
     // Text, then the caret at `caret` with the selection reaching from `anchor` to it.
     void Prepare(const std::string& text, int32_t anchor, int32_t caret)
@@ -245,7 +224,7 @@ protected:
 
     svtest::FakeClipboardBackend backend;
     LTextBox* box = nullptr;
-    RCPtr<Recorder> recorder;
+    RCPtr<svtest::NotificationRecorder> recorder;
 };
 
 TEST_F(TextBoxTest, KeysMoveTheCaretExtendTheSelectionAndEditAsTheKeyTableSays)
@@ -439,7 +418,7 @@ TEST_F(TextBoxTest, MaximumLengthStopsTypingAndCutsALongerText)
 
 TEST_F(TextBoxTest, SettingTheTextReportsChangesAndKeepsTheCaretInsideTheText)
 {
-    Listen(box, {kNidTextBoxTextChange});
+    recorder->Listen(box, {kNidTextBoxTextChange});
     EXPECT_EQ(box->SetText(u"hello"), S_OK);
     EXPECT_EQ(box->GetCaret(), 0);
     box->SetCaret(4, false);
@@ -746,7 +725,7 @@ TEST_F(TextBoxTest, ACutThatTheClipboardRefusesKeepsTheText)
 
 TEST_F(TextBoxTest, ValidationLetsReceiversReplaceOrRefuseTheText)
 {
-    Listen(box, {kNidTextBoxValidating, kNidTextBoxValidated, kNidTextBoxTextChange});
+    recorder->Listen(box, {kNidTextBoxValidating, kNidTextBoxValidated, kNidTextBoxTextChange});
     box->SetText(u"12345");
     box->SetCaret(5, false);
     recorder->names.clear();
@@ -791,7 +770,7 @@ TEST_F(TextBoxTest, ValidationLetsReceiversReplaceOrRefuseTheText)
 TEST_F(TextBoxTest, ReturnTravelsOnOnlyForAnAcceptedTextAndARefusedTextKeepsTheFocus)
 {
     bool refuse = false;
-    Listen(box, {kNidTextBoxValidating});
+    recorder->Listen(box, {kNidTextBoxValidating});
     recorder->onReceive = [&](const ConstRCPtr<LNotification>& notification) {
         ParamsOf(notification).mAccepted = !refuse;
     };

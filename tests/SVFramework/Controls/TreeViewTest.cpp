@@ -1,12 +1,12 @@
 #include "ControlSkinFixture.h"
 #include "ControlSkins.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 
 #include "Controls/Button.h"
 #include "Controls/CheckedListBoxParams.h"
 #include "Controls/TreeView.h"
 #include "Notification/Notification.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationId.h"
 #include "Windows/MouseParams.h"
 
@@ -21,20 +21,6 @@ namespace {
 const std::string kTreeSkin = svtest::WindowSkin(
     svtest::SubControl("Framework.TreeView", "tree", R"(XSizeAbs="200" YSizeAbs="100")",
                        svtest::CheckBoxRowTemplate("Framework.TreeViewItem")));
-
-class Recorder : public LNotificationClient
-{
-public:
-    void Receive(const ConstRCPtr<LNotificationDistributor>& /*sender*/,
-                 const ConstRCPtr<LNotification>& notification) override
-    {
-        names.push_back(
-            std::string(NarrowString(GetNotificationName(notification->GetId())).GetText()));
-        payloads.push_back(notification->GetPayload());
-    }
-    std::vector<std::string> names;
-    std::vector<ConstRCPtr<LRefCountedObject>> payloads;
-};
 
 ConstRCPtr<LMouseButtonParam> Click()
 {
@@ -56,11 +42,8 @@ protected:
         ASSERT_TRUE(CreateWindow(u"window"));
         tree = dynamic_cast<LTreeView*>(root->FindChildControl(u"tree").Get());
         ASSERT_TRUE(tree);
-        recorder = RCPtr<Recorder>(new Recorder());
-        for (const char16_t* name :
-             {kNidItemCheckChange, kNidItemCheckBoxClicked, kNidSelectionChange}) {
-            recorder->Register(RCPtr<LNotificationDistributor>(tree), name);
-        }
+        recorder = RCPtr<svtest::NotificationRecorder>(new svtest::NotificationRecorder());
+        recorder->Listen(tree, {kNidItemCheckChange, kNidItemCheckBoxClicked, kNidSelectionChange});
     }
     void TearDown() override
     {
@@ -111,7 +94,7 @@ protected:
     }
 
     LTreeView* tree = nullptr;
-    RCPtr<Recorder> recorder;
+    RCPtr<svtest::NotificationRecorder> recorder;
 };
 
 TEST_F(TreeViewTest, DepthsDescendantsExpandersAndIndentFollowTheParents)

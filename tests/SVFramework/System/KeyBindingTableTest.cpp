@@ -2,6 +2,7 @@
 #include "ControlBase/ControlFactory.h"
 #include "Notification/Notification.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 #include "System/GlobalHotKeyManager.h"
 #include "System/ModifierKeys.h"
 #include "Utilities/Storage/StringTable.h"
@@ -44,17 +45,6 @@ KeyCode Press(uint32_t virtualKey, uint32_t modifiers, uint8_t previous = 0)
 {
     return KeyCode(virtualKey, true, previous, modifiers);
 }
-
-class Recorder : public SV::LNotificationClient
-{
-public:
-    void Receive(const SV::ConstRCPtr<SV::LNotificationDistributor>&,
-                 const SV::ConstRCPtr<SV::LNotification>& notification) override
-    {
-        names.push_back(N(SV::GetNotificationName(notification->GetId())));
-    }
-    std::vector<std::string> names;
-};
 
 TEST(KeyBindingTable, LoadsOnlyTheEntriesOfItsPrefix)
 {
@@ -129,7 +119,7 @@ TEST(GlobalHotKeyManager, BoundKeyIsPostedAndDeliveredByTheNextIdlePass)
 {
     svtest::ApplicationDouble application;
     application.RunApplicationStartup();
-    SV::RCPtr<Recorder> recorder(new Recorder());
+    SV::RCPtr<svtest::NotificationRecorder> recorder(new svtest::NotificationRecorder());
     const SV::RCPtr<SV::LNotificationCenter> center = application.GetNotificationCenter();
     for (const char16_t* name : {SV::kNidEditCopyRequest, SV::kNidEditDeleteRequest,
                                  u"NID_MENU_FILE_LOAD_PRESET_FROM_FILE"}) {

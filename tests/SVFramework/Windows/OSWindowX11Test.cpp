@@ -2,8 +2,8 @@
 // calls (wheel steps, key codes, capture, close), and modal loops and hand-overs behave as the
 // program relies on.
 #include "ControlBase/KeyParam.h"
-#include "Notification/NotificationClient.h"
 #include "Notification/NotificationNames.h"
+#include "NotificationRecorder.h"
 #include "RootWindowFixture.h"
 #include "System/ModifierKeys.h"
 #include "TestFrameworkApp.h"
@@ -41,17 +41,6 @@ public:
     std::vector<SV::KeyCode> keys;
     int verticalWheels = 0;
     int horizontalWheels = 0;
-};
-
-class ExitRequestRecorder : public SV::LNotificationClient
-{
-public:
-    void Receive(const SV::ConstRCPtr<SV::LNotificationDistributor>&,
-                 const SV::ConstRCPtr<SV::LNotification>&) override
-    {
-        ++received;
-    }
-    int received = 0;
 };
 
 class OSWindowX11 : public ::testing::Test
@@ -200,14 +189,14 @@ TEST_F(OSWindowX11, AReleaseOutsideWithNothingHeldEndsTheCaptureAndOneInsideKeep
 
 TEST_F(OSWindowX11, TheMainWindowsCloseBoxAsksTheApplicationToExitAndStaysOpen)
 {
-    const SV::RCPtr<ExitRequestRecorder> recorder(new ExitRequestRecorder());
+    const SV::RCPtr<svtest::NotificationRecorder> recorder(new svtest::NotificationRecorder());
     recorder->Register(SV::RCPtr<SV::LNotificationDistributor>(app->GetNotificationCenter()),
                        SV::kNidAppExitRequest);
     svp::WindowMessage close = Message(WM_SYSCOMMAND);
     close.command = SC_CLOSE;
     window->HandleMessage(close);
     app->IdlePass(true);
-    EXPECT_EQ(recorder->received, 1);
+    EXPECT_EQ(recorder->names.size(), 1u);
     EXPECT_EQ(SV::OSWindow::FromHandle(handle), window);
     recorder->UnregisterAll();
 }
