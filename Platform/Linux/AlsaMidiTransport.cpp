@@ -91,7 +91,7 @@ public:
 
     ~RtMidiInputConnection() override
     {
-        // Closing the port and the client stops RtMidi's thread (or JACK's calls) first.
+        // Closing the port and the client stops RtMidi's thread first.
         mInput.reset();
     }
 
