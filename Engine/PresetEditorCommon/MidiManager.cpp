@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <iterator>
 #include <mutex>
+#include <utility>
 
 namespace SV {
 namespace {
@@ -185,31 +186,92 @@ void LMidiManager::ForgetFoundPorts()
     mFoundInput = nullptr;
 }
 
+// What one operation holds of the keyboard from the search on: the ports the search opened,
+// taken over from it (the input let go at once where the operation only sends), and the reply
+// handler's registration on their port layer while the operation waits for an answer. The
+// operation unregisters the handler itself, so that a failure is reported with its own line; one
+// that leaves another way (an exception) has it unregistered on the way out. The input closes
+// before the output.
+class LMidiManager::FoundPortsAndReplyHandler
+{
+public:
+    enum class Ports
+    {
+        Output,
+        OutputAndInput,
+    };
+
+    FoundPortsAndReplyHandler(LMidiManager& manager, Ports ports) : mManager(manager)
+    {
+        const WideString name = GetDevicePortName();
+        mFound = manager.FindDevicePorts(name, name);
+        mOutput = std::move(manager.mFoundOutput);
+        if (ports == Ports::OutputAndInput) {
+            mInput = std::move(manager.mFoundInput);
+        }
+        manager.ForgetFoundPorts();
+    }
+
+    ~FoundPortsAndReplyHandler()
+    {
+        if (mRegistered) {
+            (void)mManager.UnregisterReplyHandler();
+        }
+    }
+
+    FoundPortsAndReplyHandler(const FoundPortsAndReplyHandler&) = delete;
+    FoundPortsAndReplyHandler& operator=(const FoundPortsAndReplyHandler&) = delete;
+
+    // Whether the search found both of the keyboard's ports.
+    bool Found() const { return mFound; }
+    const RCPtr<LMidiRenderPort>& GetOutput() const { return mOutput; }
+    const RCPtr<LMidiCapturePort>& GetInput() const { return mInput; }
+
+    // Each throws the operation's failed-result exception, with its function and line, when the
+    // handler table refuses.
+    void RegisterReplyHandler(const char* function, int line)
+    {
+        const int32_t registered = mManager.RegisterReplyHandler();
+        if (registered < 0) {
+            ThrowFailedResult(registered, function, line);
+        }
+        mRegistered = true;
+    }
+
+    void UnregisterReplyHandler(const char* function, int line)
+    {
+        mRegistered = false;
+        const int32_t unregistered = mManager.UnregisterReplyHandler();
+        if (unregistered < 0) {
+            ThrowFailedResult(unregistered, function, line);
+        }
+    }
+
+private:
+    LMidiManager& mManager;
+    bool mFound = false;
+    bool mRegistered = false;
+    // Declared before the input, so that the input closes first.
+    RCPtr<LMidiRenderPort> mOutput;
+    RCPtr<LMidiCapturePort> mInput;
+};
+
 int32_t LMidiManager::GetPresetFromMidiDevice(int32_t slot)
 {
+    constexpr const char* kFunction = "SV::LMidiManager::GetPresetFromMidiDevice";
     if (!IsSlot(slot)) {
         return kNotSendable;
     }
-    const WideString name = GetDevicePortName();
-    if (!FindDevicePorts(name, name)) {
+    // The input stays open and started for the whole get.
+    FoundPortsAndReplyHandler ports(*this, FoundPortsAndReplyHandler::Ports::OutputAndInput);
+    if (!ports.Found()) {
         return kDeviceNotFound;
     }
     Array<signed char> request;
     AppendBytes(request, kGetRequest);
     request.Add(static_cast<signed char>(slot));
 
-    // The input stays open and started for the whole get; both close as the get returns (or
-    // throws).
-    RCPtr<LMidiRenderPort> output;
-    RCPtr<LMidiCapturePort> input;
-    mPortLayer->OpenRenderPort(name, output);
-    mPortLayer->OpenCapturePort(name, input);
-    ForgetFoundPorts();
-
-    const int32_t registered = RegisterReplyHandler();
-    if (registered < 0) {
-        ThrowFailedResult(registered, "SV::LMidiManager::GetPresetFromMidiDevice", 265);
-    }
+    ports.RegisterReplyHandler(kFunction, 265);
     mReplyGate.Reset();
     mReplyRefused.store(false);
     // What came in before the request went out (a late answer to an earlier get) is no answer
@@ -219,15 +281,12 @@ int32_t LMidiManager::GetPresetFromMidiDevice(int32_t slot)
 
     // One attempt: the request is never repeated.
     int32_t result = kNotSendable;
-    if (SendSysEx(request, output) >= 0) {
+    if (SendSysEx(request, ports.GetOutput()) >= 0) {
         result = WaitForReply();
     }
     mAwaitedSlot.store(kNoSlot);
 
-    const int32_t unregistered = UnregisterReplyHandler();
-    if (unregistered < 0) {
-        ThrowFailedResult(unregistered, "SV::LMidiManager::GetPresetFromMidiDevice", 301);
-    }
+    ports.UnregisterReplyHandler(kFunction, 301);
     return result;
 }
 
@@ -236,14 +295,8 @@ int32_t LMidiManager::SendPresetToMidiDevice(int32_t slot)
     if (!IsSlot(slot)) {
         return kNotSendable;
     }
-    const WideString name = GetDevicePortName();
-    if (!FindDevicePorts(name, name)) {
-        return kDeviceNotFound;
-    }
-    RCPtr<LMidiRenderPort> output;
-    const int32_t opened = mPortLayer->OpenRenderPort(name, output);
-    ForgetFoundPorts();
-    if (opened < 0 || !output) {
+    const FoundPortsAndReplyHandler ports(*this, FoundPortsAndReplyHandler::Ports::Output);
+    if (!ports.Found() || !ports.GetOutput()) {
         return kDeviceNotFound;
     }
     Array<ParamValue> values;
@@ -271,76 +324,49 @@ int32_t LMidiManager::SendPresetToMidiDevice(int32_t slot)
             return kNotSendable;
         }
     }
-    const int32_t sent = SendSysEx(message, output);
+    const int32_t sent = SendSysEx(message, ports.GetOutput());
     return sent < 0 ? kNotSendable : sent;
 }
 
 int32_t LMidiManager::OpenDeviceRenderPort(const WideString& /*text*/)
 {
-    const WideString name = GetDevicePortName();
-    if (!FindDevicePorts(name, name)) {
+    const FoundPortsAndReplyHandler ports(*this, FoundPortsAndReplyHandler::Ports::Output);
+    if (!ports.Found()) {
         return kDeviceNotFound;
     }
-    RCPtr<LMidiRenderPort> output;
-    const int32_t opened = mPortLayer->OpenRenderPort(name, output);
-    ForgetFoundPorts();
-    return opened;
+    return ports.GetOutput() ? S_OK : E_FAIL;
 }
 
 int32_t LMidiManager::RequestNonPresetParameterFromDevice(const WideString& /*text*/)
 {
-    const WideString name = GetDevicePortName();
-    if (!FindDevicePorts(name, name)) {
+    constexpr const char* kFunction = "SV::LMidiManager::RequestNonPresetParameterFromDevice";
+    FoundPortsAndReplyHandler ports(*this, FoundPortsAndReplyHandler::Ports::OutputAndInput);
+    if (!ports.Found()) {
         return E_FAIL;
     }
-    RCPtr<LMidiRenderPort> output;
-    RCPtr<LMidiCapturePort> input;
-    mPortLayer->OpenRenderPort(name, output);
-    const int32_t opened = mPortLayer->OpenCapturePort(name, input);
-    ForgetFoundPorts();
-    const int32_t registered = RegisterReplyHandler();
-    if (registered < 0) {
-        ThrowFailedResult(registered, "SV::LMidiManager::RequestNonPresetParameterFromDevice", 419);
-    }
+    ports.RegisterReplyHandler(kFunction, 419);
     mParameterGate.Reset();
-    const int32_t unregistered = UnregisterReplyHandler();
-    if (unregistered < 0) {
-        ThrowFailedResult(unregistered, "SV::LMidiManager::RequestNonPresetParameterFromDevice",
-                          450);
-    }
-    return opened;
+    ports.UnregisterReplyHandler(kFunction, 450);
+    return ports.GetInput() ? S_OK : E_FAIL;
 }
 
 bool LMidiManager::IsDeviceFirmwareVersionUseable()
 {
-    const WideString name = GetDevicePortName();
-    if (!FindDevicePorts(name, name)) {
+    constexpr const char* kFunction = "SV::LMidiManager::IsDeviceFirmwareVersionUseable";
+    FoundPortsAndReplyHandler ports(*this, FoundPortsAndReplyHandler::Ports::OutputAndInput);
+    if (!ports.Found() || !ports.GetInput()) {
         return false;
     }
-    RCPtr<LMidiRenderPort> output;
-    RCPtr<LMidiCapturePort> input;
-    mPortLayer->OpenRenderPort(name, output);
-    const int32_t opened = mPortLayer->OpenCapturePort(name, input);
-    ForgetFoundPorts();
-    if (opened < 0) {
-        return false;
-    }
-    const int32_t registered = RegisterReplyHandler();
-    if (registered < 0) {
-        ThrowFailedResult(registered, "SV::LMidiManager::IsDeviceFirmwareVersionUseable", 487);
-    }
+    ports.RegisterReplyHandler(kFunction, 487);
     mInquiryGate.Reset();
     int32_t result = kNotSendable;
-    if (SendDeviceInquiry(output) >= 0) {
+    if (SendDeviceInquiry(ports.GetOutput()) >= 0) {
         // Nothing recognises the keyboard's answer to the inquiry: this waits the whole time.
         const bool answered =
             mInquiryGate.IsSignaled() || mInquiryGate.Wait(mReplyTimeout.load()) == WAIT_OBJECT_0;
         result = answered ? S_OK : kInquiryUnanswered;
     }
-    const int32_t unregistered = UnregisterReplyHandler();
-    if (unregistered < 0) {
-        ThrowFailedResult(unregistered, "SV::LMidiManager::IsDeviceFirmwareVersionUseable", 518);
-    }
+    ports.UnregisterReplyHandler(kFunction, 518);
     return result >= 0;
 }
 

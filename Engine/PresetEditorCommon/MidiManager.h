@@ -80,7 +80,7 @@ public:
     virtual int32_t SendDeviceInquiry(const RCPtr<LMidiRenderPort>& port);
     // Replaces the port layer by a new one and tries to open an input and an output device of
     // those names. True when both opened; they stay open for the operation that searched, which
-    // finds them open on the port layer instead of opening each device a second time.
+    // takes them over instead of opening each device a second time.
     virtual bool FindDevicePorts(const WideString& inputName, const WideString& outputName);
 
     // "Vudozi Vedozi Duruzava": matches every device whose name contains it, in any case.
@@ -112,6 +112,8 @@ public:
     void SetReplyTimeout(int32_t milliseconds) { mReplyTimeout.store(milliseconds); }
 
 private:
+    class FoundPortsAndReplyHandler;
+
     // Registers the reply handler on the current port layer: the handler table's result.
     int32_t RegisterReplyHandler();
     // Unregisters it: the registration's result, or E_FAIL when the table held no entry.
@@ -123,7 +125,7 @@ private:
 
     RCPtr<LNotificationHandler<LMidiManager>> mHandler;
     RCPtr<LMidiComm> mPortLayer;
-    // The ports the last search found, until its operation has opened its own.
+    // The ports the last search found, until its operation has taken them over.
     RCPtr<LMidiCapturePort> mFoundInput;
     RCPtr<LMidiRenderPort> mFoundOutput;
     // Set once a program reply has been applied (or refused by the engine).

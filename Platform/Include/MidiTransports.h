@@ -98,12 +98,4 @@ public:
 [[nodiscard]] std::unique_ptr<JackPublication>
 PublishOnJack(const std::string& name, std::function<void(const std::vector<uint8_t>&)> onReceived);
 
-// The clients this layer makes to carry its own connections are named after the program, as a
-// patch bay shows them: the product name of its version information, then a space and the
-// role (none on the ALSA sequencer, "in" and "out" on JACK). The program's name is cut at a
-// character boundary so that the whole name fits `limit` bytes; the role is kept.
-std::string OwnClientName(const std::string& role, size_t limit);
-// Cuts a UTF-8 name at a character boundary to at most `limit` bytes.
-std::string FitName(const std::string& name, size_t limit);
-
 } // namespace svp::midi

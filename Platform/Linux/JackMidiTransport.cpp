@@ -1,5 +1,6 @@
 #include "JackMidiTransport.h"
 
+#include "MidiClientNames.h"
 #include "ReusableThreads.h"
 
 #include <jack/jack.h>
@@ -32,8 +33,6 @@ constexpr auto kProbeInterval = std::chrono::milliseconds(250);
 // How long the clients stay in the server's cycle after the last device closed: gets and sends in
 // a row find them running, and an editor left alone costs the server and itself nothing.
 constexpr auto kIdleLinger = std::chrono::seconds(2);
-constexpr const char* kInputRole = "in";
-constexpr const char* kOutputRole = "out";
 // Ports per client; a process has a few devices open at a time.
 constexpr size_t kMaxPorts = 64;
 // Bytes waiting to go out on one output port; each message is kept with its length before it.
@@ -1098,51 +1097,51 @@ private:
     int32_t mOutput = -1;
 };
 
+class JackTransport final : public Transport
+{
+public:
+    void AppendDevices(bool inputs, std::vector<DeviceEntry>& devices) override
+    {
+        const std::optional<std::vector<std::string>> names =
+            Calls().Call<std::vector<std::string>>([inputs] {
+                const std::shared_ptr<JackSession> session = Sessions().Current();
+                return session ? session->ListDevices(inputs) : std::vector<std::string>{};
+            });
+        for (const std::string& name : names.value_or(std::vector<std::string>{})) {
+            devices.push_back({name, nullptr, nullptr});
+        }
+    }
+
+    std::unique_ptr<InputConnection> ConnectInput(const DeviceEntry& device,
+                                                  InputSink& sink) override
+    {
+        Opened opened = OpenOnCallThread(device.name, true);
+        if (opened.slot < 0) {
+            return nullptr;
+        }
+        opened.session->SetSink(opened.slot, &sink);
+        return std::make_unique<JackInputConnection>(std::move(opened.session), opened.slot);
+    }
+
+    std::unique_ptr<OutputConnection> ConnectOutput(const DeviceEntry& device) override
+    {
+        Opened opened = OpenOnCallThread(device.name, false);
+        if (opened.slot < 0) {
+            return nullptr;
+        }
+        return std::make_unique<JackOutputConnection>(std::move(opened.session), opened.slot);
+    }
+};
+
 } // namespace
 
-std::string JackClientName(bool inputs)
+std::shared_ptr<Transport> MakeJackTransport()
 {
-    static const std::string names[2] = {
-        OwnClientName(kOutputRole, jack_client_name_size() - 1),
-        OwnClientName(kInputRole, jack_client_name_size() - 1),
-    };
-    return names[inputs ? 1 : 0];
-}
-
-void AppendJackDevices(bool inputs, std::vector<DeviceEntry>& devices)
-{
-    const std::optional<std::vector<std::string>> names =
-        Calls().Call<std::vector<std::string>>([inputs] {
-            const std::shared_ptr<JackSession> session = Sessions().Current();
-            return session ? session->ListDevices(inputs) : std::vector<std::string>{};
-        });
-    for (const std::string& name : names.value_or(std::vector<std::string>{})) {
-        devices.push_back({name, nullptr, nullptr});
-    }
-}
-
-std::unique_ptr<InputConnection> ConnectJackInput(const DeviceEntry& device, InputSink& sink)
-{
-    Opened opened = OpenOnCallThread(device.name, true);
-    if (opened.slot < 0) {
-        return nullptr;
-    }
-    opened.session->SetSink(opened.slot, &sink);
-    return std::make_unique<JackInputConnection>(std::move(opened.session), opened.slot);
-}
-
-std::unique_ptr<OutputConnection> ConnectJackOutput(const DeviceEntry& device)
-{
-    Opened opened = OpenOnCallThread(device.name, false);
-    if (opened.slot < 0) {
-        return nullptr;
-    }
-    return std::make_unique<JackOutputConnection>(std::move(opened.session), opened.slot);
+    return std::make_shared<JackTransport>();
 }
 
 std::unique_ptr<JackPublication>
-PublishJackDevice(const std::string& name,
-                  std::function<void(const std::vector<uint8_t>&)> onReceived)
+PublishOnJack(const std::string& name, std::function<void(const std::vector<uint8_t>&)> onReceived)
 {
     auto publication = std::make_unique<JackDevicePublication>(std::move(onReceived));
     if (!publication->Open(name)) {

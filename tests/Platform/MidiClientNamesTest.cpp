@@ -1,7 +1,6 @@
 // The names under which the MIDI layer's own clients appear on the ALSA sequencer and on JACK,
 // where a patch bay shows them beside every other program's.
-#include "MidiTransports.h"
-#include "SystemMidiTransports.h"
+#include "MidiClientNames.h"
 
 #include <gtest/gtest.h>
 

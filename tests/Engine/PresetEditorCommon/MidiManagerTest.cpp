@@ -583,6 +583,36 @@ TEST_F(MidiManagerTest, EachSearchReplacesThePortLayerAndTheHandlerGoesWithTheGe
     EXPECT_FALSE(manager->GetPortLayer()->HasClient(manager.Get()));
 }
 
+// What an operation that waits for an answer registered and opened goes with it, whether the
+// answer came or not.
+TEST_F(MidiManagerTest, OperationsThatWaitForAnAnswerLeaveNoHandlerAndNoPortBehind)
+{
+    struct Case
+    {
+        const char* operation;
+        std::function<void(SV::LMidiManager&)> run;
+    };
+    keyboard->SetAnswer(AnswerOf(KeyboardSimulator::Answer::Mode::Silent));
+    manager->SetReplyTimeout(100);
+    const std::vector<Case> cases = {
+        {"get without a reply",
+         [](SV::LMidiManager& m) { EXPECT_EQ(-3, m.GetPresetFromMidiDevice(1)); }},
+        {"firmware check",
+         [](SV::LMidiManager& m) { EXPECT_FALSE(m.IsDeviceFirmwareVersionUseable()); }},
+        {"parameter request",
+         [](SV::LMidiManager& m) {
+             EXPECT_EQ(S_OK, m.RequestNonPresetParameterFromDevice(SV::WideString()));
+         }},
+    };
+    for (const Case& one : cases) {
+        one.run(*manager);
+        const SV::RCPtr<SV::LMidiComm> portLayer = manager->GetPortLayer();
+        EXPECT_FALSE(portLayer->HasClient(manager.Get())) << one.operation;
+        EXPECT_EQ(0, portLayer->GetCapturePortCount()) << one.operation;
+        EXPECT_EQ(0, portLayer->GetRenderPortCount()) << one.operation;
+    }
+}
+
 // The program's own engine, working without the device-control library, as it does when the
 // library file is missing.
 class MidiManagerWithEngineTest : public ::testing::Test

@@ -1,44 +1,19 @@
-// The system's MIDI transports: the ALSA sequencer through RtMidi, JACK on libjack itself.
-#include "JackMidiTransport.h"
-#include "ModuleVersionInfo.h"
-#include "SystemMidiTransports.h"
+#include "AlsaMidiTransport.h"
+
+#include "MidiClientNames.h"
 
 #include <RtMidi.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <utility>
 
 namespace svp::midi {
 namespace {
 
 constexpr const char* kAlsaSequencerDevice = "/dev/snd/seq";
-// ALSA's client and port names hold 64 bytes with their terminating zero.
-constexpr size_t kAlsaNameLimit = 63;
 constexpr const char* kInputPortName = "MIDI in";
 constexpr const char* kOutputPortName = "MIDI out";
-
-// The product name of the executable's version information; its file name without one.
-std::string ProgramName()
-{
-    const IModuleVersionInfo& module = GetExecutableModule();
-    const std::string path = module.GetModuleFileName();
-    VersionInfoBlock block;
-    if (module.GetVersionInfo(path, block) && block.translations && !block.translations->empty()) {
-        const VersionTranslation& translation = block.translations->front();
-        char language[9] = {};
-        std::snprintf(language, sizeof language, "%04x%04x", translation.language,
-                      translation.codePage);
-        const auto found =
-            block.strings.find(std::string("\\StringFileInfo\\") + language + "\\ProductName");
-        if (found != block.strings.end() && !found->second.empty()) {
-            return found->second;
-        }
-    }
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // With an error callback RtMidi reports instead of throwing; warnings are of no interest.
 void RecordRtMidiError(RtMidiError::Type type, const std::string& /*text*/, void* failed)
@@ -116,7 +91,7 @@ public:
 
     ~RtMidiInputConnection() override
     {
-        // Closing the port and the client stops RtMidi's thread (or JACK's calls) first.
+        // Closing the port and the client stops RtMidi's thread first.
         mInput.reset();
     }
 
@@ -168,55 +143,6 @@ private:
     std::unique_ptr<RtMidiOut> mOutput;
 };
 
-} // namespace
-
-std::string FitName(const std::string& name, size_t limit)
-{
-    if (name.size() <= limit) {
-        return name;
-    }
-    size_t end = limit;
-    // Back to the first byte of a character: continuation bytes are 10xxxxxx.
-    while (end > 0 && (static_cast<uint8_t>(name[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return name.substr(0, end);
-}
-
-std::string OwnClientName(const std::string& role, size_t limit)
-{
-    const std::string suffix = role.empty() ? std::string() : " " + role;
-    if (suffix.size() >= limit) {
-        return FitName(role, limit);
-    }
-    return FitName(ProgramName(), limit - suffix.size()) + suffix;
-}
-
-std::string AlsaClientName()
-{
-    static const std::string name = OwnClientName("", kAlsaNameLimit);
-    return name;
-}
-
-bool IsOwnPortName(const std::string& portName)
-{
-    const size_t colon = portName.find(':');
-    if (colon == std::string::npos) {
-        return false;
-    }
-    std::string client = portName.substr(0, colon);
-    // A server's number for a second client of the same name: "-01", "-02", ...
-    const size_t dash = client.rfind('-');
-    if (dash != std::string::npos && dash + 1 < client.size() &&
-        client.find_first_not_of("0123456789", dash + 1) == std::string::npos) {
-        client.resize(dash);
-    }
-    return client == AlsaClientName() || client == JackClientName(true) ||
-           client == JackClientName(false);
-}
-
-namespace {
-
 class AlsaTransport final : public Transport
 {
 public:
@@ -266,37 +192,11 @@ private:
     std::atomic<bool> mSequencerSeen{false};
 };
 
-class JackTransport final : public Transport
-{
-public:
-    void AppendDevices(bool inputs, std::vector<DeviceEntry>& devices) override
-    {
-        AppendJackDevices(inputs, devices);
-    }
-
-    std::unique_ptr<InputConnection> ConnectInput(const DeviceEntry& device,
-                                                  InputSink& sink) override
-    {
-        return ConnectJackInput(device, sink);
-    }
-
-    std::unique_ptr<OutputConnection> ConnectOutput(const DeviceEntry& device) override
-    {
-        return ConnectJackOutput(device);
-    }
-};
-
 } // namespace
 
-std::vector<std::shared_ptr<Transport>> MakeSystemTransports()
+std::shared_ptr<Transport> MakeAlsaTransport()
 {
-    return {std::make_shared<AlsaTransport>(), std::make_shared<JackTransport>()};
-}
-
-std::unique_ptr<JackPublication>
-PublishOnJack(const std::string& name, std::function<void(const std::vector<uint8_t>&)> onReceived)
-{
-    return PublishJackDevice(name, std::move(onReceived));
+    return std::make_shared<AlsaTransport>();
 }
 
 } // namespace svp::midi
