@@ -327,16 +327,22 @@ protected:
         mDriver.PressKey(mWindow, keySym, modifiers);
     }
 
-    // The area once two looks a moment apart agree: the window has drawn what it had to.
+    // The area once the window has drawn what it had to for everything that happened before:
+    // two looks, each taken once the editor has painted all it was asked to until then, agree.
+    // The second look also sees what the editor changed at an idle pass after the first paint.
     std::vector<uint32_t> WaitForSteady(const Area& area)
     {
         const auto deadline = Clock::now() + kActionLimit;
-        std::vector<uint32_t> last = Capture(area);
+        std::vector<uint32_t> last;
         for (;;) {
-            std::this_thread::sleep_for(150ms);
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (!mDriver.WaitUntilPainted(mWindow, std::max(left, 0ms))) {
+                ADD_FAILURE() << "the window did not finish painting";
+                return Capture(area);
+            }
             std::vector<uint32_t> now = Capture(area);
-            if (now == last || Clock::now() >= deadline) {
-                EXPECT_EQ(now, last) << "the window kept changing";
+            if (now == last) {
                 return now;
             }
             last = std::move(now);
@@ -346,14 +352,8 @@ protected:
     // Waits until the area shows something other than `before`; false when it did not in time.
     bool WaitForChange(const Area& area, const std::vector<uint32_t>& before)
     {
-        const auto deadline = Clock::now() + kActionLimit;
-        while (Capture(area) == before) {
-            if (Clock::now() >= deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
+        return mDriver.WaitForChange(mWindow, area.x, area.y, area.width, area.height, before,
+                                     kActionLimit);
     }
 
     // Clicks a point of the main window, which is given the input focus first: a window that has
@@ -858,7 +858,10 @@ TEST_F(ProgramExchangeE2e, AFailedSaveSaysWhichFileAndWhy)
         }
         EXPECT_EQ(mDriver.GetTitle(box), kFileSaveFailed);
         const auto geometry = mDriver.GetGeometry(box);
-        // Taken once two looks a moment apart agree: the box has drawn all of its text.
+        // Taken once two looks a moment apart agree: the box has drawn all of its text. A quiet
+        // moment is the only sign of that from outside: the box draws in many steps straight
+        // onto its window, and none of its drawings tells that it is the last of a paint, as
+        // the main window's do (X11WindowDriver::WaitUntilPainted).
         std::vector<uint32_t> look;
         for (int32_t attempt = 0; attempt < 50; ++attempt) {
             std::this_thread::sleep_for(100ms);
