@@ -11,8 +11,11 @@ namespace {
 
 TEST(EmbeddedResourcesTest, EveryResourceIsFoundByItsOwnTypeAndNameOnly)
 {
+    const auto resources = svp::GetEmbeddedResources();
+    // An empty table would pass every look below: the program always holds its skin and strings.
+    ASSERT_FALSE(resources.empty()) << "the executable holds no resources";
     std::set<std::pair<std::string, std::string>> seen;
-    for (const svp::EmbeddedResource& resource : svp::GetEmbeddedResources()) {
+    for (const svp::EmbeddedResource& resource : resources) {
         EXPECT_TRUE(seen.emplace(resource.type, resource.name).second)
             << "listed twice: " << resource.type << "/" << resource.name;
         EXPECT_EQ(&resource, svp::FindEmbeddedResource(resource.type, resource.name));

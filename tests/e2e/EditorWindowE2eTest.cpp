@@ -58,6 +58,16 @@ constexpr Point kHelpMenu{75, 12};
 constexpr Point kOpenUserGuideEntry{110, 38};
 constexpr Point kAboutEntry{110, 60};
 constexpr Point kRestingPoint{600, 600};
+// A part of the main window that the Help menu's popup covers, its two entries included: the
+// popup is drawn into the main window, not a window of its own.
+struct Area
+{
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+constexpr Area kHelpPopupArea{kHelpMenu.x, 28, 80, 44};
 
 // Motif hints: flags, functions, decorations; the functions' minimise and maximise bits.
 constexpr long kMotifFunctionMinimize = 8;
@@ -117,14 +127,19 @@ protected:
     Window ChooseFromHelpMenu(const Point& entry, const char* windowClass)
     {
         const svtest::X11WindowDriver::Query query{windowClass, mWindow, {}};
+        const Area& popup = kHelpPopupArea;
         for (int32_t attempt = 0; attempt < 3; ++attempt) {
             mDriver.Focus(mWindow);
-            if (!mDriver.Click(mWindow, kHelpMenu.x, kHelpMenu.y)) {
-                continue;
-            }
-            // The popup opens at the next idle pass of the editor.
-            std::this_thread::sleep_for(300ms);
-            if (!mDriver.Click(mWindow, entry.x, entry.y)) {
+            // The popup opens at an idle pass of the editor after the click: its entry is
+            // clicked once the popup shows, against what the window showed there before.
+            EXPECT_TRUE(mDriver.WaitUntilPainted(mWindow, kActionLimit))
+                << "the window did not finish painting";
+            const std::vector<uint32_t> closed =
+                mDriver.Capture(mWindow, popup.x, popup.y, popup.width, popup.height);
+            if (!mDriver.Click(mWindow, kHelpMenu.x, kHelpMenu.y) ||
+                !mDriver.WaitForChange(mWindow, popup.x, popup.y, popup.width, popup.height, closed,
+                                       kActionLimit) ||
+                !mDriver.Click(mWindow, entry.x, entry.y)) {
                 continue;
             }
             if (const Window window = mDriver.WaitForWindow(query, kActionLimit)) {

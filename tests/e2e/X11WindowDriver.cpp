@@ -4,7 +4,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <thread>
@@ -12,7 +14,6 @@
 namespace svtest {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 constexpr auto kPressLength = std::chrono::milliseconds(30);
 
@@ -35,11 +36,23 @@ struct XFreeDeleter
 
 } // namespace
 
+void X11WindowDriver::WaitForInput(Clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd readable{ConnectionNumber(mDisplay), POLLIN, 0};
+    ::poll(&readable, 1, static_cast<int>(std::max<decltype(left)>(left, 0)));
+}
+
 X11WindowDriver::X11WindowDriver() : mDisplayOwner(XOpenDisplay(nullptr))
 {
     mDisplay = mDisplayOwner.get();
     if (mDisplay != nullptr) {
         mPreviousErrorHandler = XSetErrorHandler(IgnoreError);
+        int errorBase = 0;
+        if (XDamageQueryExtension(mDisplay, &mDamageEventBase, &errorBase) == 0) {
+            mDamageEventBase = -1;
+        }
     }
 }
 
@@ -120,6 +133,98 @@ bool X11WindowDriver::WaitUntilGone(Window window, std::chrono::milliseconds tim
 {
     const auto deadline = Clock::now() + timeout;
     while (IsShown(window)) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+bool X11WindowDriver::WaitUntilPainted(Window window, std::chrono::milliseconds timeout)
+{
+    if (mDamageEventBase < 0) {
+        return false;
+    }
+    const auto deadline = Clock::now() + timeout;
+    // The bottom right pixel: a corner where nothing of the editor's main window changes on its
+    // own, so that a drawing there is the paint that answers the Expose.
+    const Geometry size = GetGeometry(window);
+    const XRectangle probe{static_cast<short>(size.width - 1), static_cast<short>(size.height - 1),
+                           1, 1};
+    const Damage damage = XDamageCreate(mDisplay, window, XDamageReportRawRectangles);
+    XSync(mDisplay, False);
+    struct Match
+    {
+        int type;
+        Damage damage;
+    } match{mDamageEventBase + XDamageNotify, damage};
+    const auto takeDrawing = [&](XRectangle& area) {
+        XEvent event;
+        const auto ofThisDamage = [](Display*, XEvent* each, XPointer wanted) -> Bool {
+            const auto* m = reinterpret_cast<const Match*>(wanted);
+            return each->type == m->type &&
+                   reinterpret_cast<const XDamageNotifyEvent*>(each)->damage == m->damage;
+        };
+        // Only the damage reports are taken: the other events stay for the other waits.
+        if (XCheckIfEvent(mDisplay, &event, ofThisDamage, reinterpret_cast<XPointer>(&match)) ==
+            0) {
+            return false;
+        }
+        area = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+        return true;
+    };
+    // The server reports the whole window once when the damage is made: that is no drawing.
+    XRectangle made{};
+    while (takeDrawing(made)) {
+    }
+    const auto covers = [&](const XRectangle& area) {
+        return area.x <= probe.x && area.y <= probe.y && area.x + area.width > probe.x &&
+               area.y + area.height > probe.y;
+    };
+    // A round sends the Expose and reads the drawings up to the one of the probe. Drawings read
+    // before it belong to earlier paints, or are the rest of the last round's paint, which may
+    // go on after the probe's drawing: a round that reads none after the first round tells that
+    // every paint made before it is whole on the window.
+    bool painted = false;
+    for (int32_t round = 0; !painted && Clock::now() < deadline; ++round) {
+        XEvent expose{};
+        expose.xexpose.type = Expose;
+        expose.xexpose.window = window;
+        expose.xexpose.x = probe.x;
+        expose.xexpose.y = probe.y;
+        expose.xexpose.width = probe.width;
+        expose.xexpose.height = probe.height;
+        XSendEvent(mDisplay, window, False, ExposureMask, &expose);
+        XFlush(mDisplay);
+        bool others = false;
+        bool answered = false;
+        while (!answered && Clock::now() < deadline) {
+            XRectangle area{};
+            if (!takeDrawing(area)) {
+                WaitForInput(deadline);
+            } else if (covers(area)) {
+                answered = true;
+            } else {
+                others = true;
+            }
+        }
+        painted = answered && !others && round > 0;
+    }
+    XDamageDestroy(mDisplay, damage);
+    XSync(mDisplay, False);
+    XRectangle left{};
+    while (takeDrawing(left)) {
+    }
+    return painted;
+}
+
+bool X11WindowDriver::WaitForChange(Window window, int32_t x, int32_t y, int32_t width,
+                                    int32_t height, const std::vector<uint32_t>& before,
+                                    std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (Capture(window, x, y, width, height) == before) {
         if (Clock::now() >= deadline) {
             return false;
         }

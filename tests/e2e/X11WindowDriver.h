@@ -47,6 +47,15 @@ public:
                                 int32_t x = 10, int32_t y = 10);
     // True when the window is gone or unmapped within the time.
     bool WaitUntilGone(Window window, std::chrono::milliseconds timeout);
+    // Waits until the window shows all that its program had to draw for the events that reached
+    // it before this call; false when that was not seen within the time. The program is sent an
+    // Expose of one pixel, which it takes after those events and paints along with everything
+    // else it then has to paint; the DAMAGE extension reports each drawing. Once a paint of that
+    // pixel came with no other drawing, the window holds every frame made before it.
+    bool WaitUntilPainted(Window window, std::chrono::milliseconds timeout);
+    // True when the pixels of the rectangle become other than `before` within the time.
+    bool WaitForChange(Window window, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const std::vector<uint32_t>& before, std::chrono::milliseconds timeout);
 
     // Where the window lies on the screen and its size.
     struct Geometry
@@ -123,10 +132,16 @@ private:
         void operator()(Display* display) const { XCloseDisplay(display); }
     };
 
+    using Clock = std::chrono::steady_clock;
+
     void SendKeyEvent(Window window, int type, unsigned keyCode, unsigned state);
+    // Returns when the server has sent something or at the deadline.
+    void WaitForInput(Clock::time_point deadline);
 
     std::unique_ptr<Display, DisplayCloser> mDisplayOwner;
     Display* mDisplay = nullptr;
+    // The number of the DAMAGE extension's first event; -1 without the extension.
+    int mDamageEventBase = -1;
     int (*mPreviousErrorHandler)(Display*, XErrorEvent*) = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -143,8 +144,11 @@ TEST(EventTest, ShortTimedWaitsNeverLoseASignal)
     constexpr int kSignals = 2000;
     SV::Event signal;
     Latch received;
+    // Set when a signal was lost: the consumer, which would wait for it for ever, stops, and the
+    // test ends with its report instead of leaving a thread that cannot be joined.
+    std::atomic<bool> giveUp{false};
     std::thread consumer([&] {
-        for (int got = 0; got < kSignals;) {
+        for (int got = 0; got < kSignals && !giveUp.load();) {
             if (signal.Wait(1) == WAIT_OBJECT_0) {
                 ++got;
                 received.Arrive();
@@ -153,7 +157,11 @@ TEST(EventTest, ShortTimedWaitsNeverLoseASignal)
     });
     for (int i = 1; i <= kSignals; ++i) {
         signal.Set();
-        ASSERT_TRUE(received.WaitFor(i)) << "signal " << i << " was lost";
+        if (!received.WaitFor(i)) {
+            ADD_FAILURE() << "signal " << i << " was lost";
+            giveUp.store(true);
+            break;
+        }
     }
     consumer.join();
 }
