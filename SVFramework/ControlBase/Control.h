@@ -694,6 +694,10 @@ private:
     bool FindLimitReference(const WideString& name, int axis, bool forMaximum,
                             const PointT<double>& position, PointT<double>& origin,
                             PointT<double>& extent) const;
+    // The edge a limit on a named control or on the children sets on the axis, in the parent's
+    // coordinates; false when the axis is left alone.
+    bool FindLimitEdge(const LayoutSpec& limit, int axis, bool forMaximum,
+                       const PointT<double>& position, double& edge) const;
     void GrowByLookFrame(int axis, bool forMaximum, PointT<double>& size) const;
     int32_t DockedAxisCount() const { return (IsDocked(0) ? 1 : 0) + (IsDocked(1) ? 1 : 0); }
     // Own visibility flag and a size above 0; a control without layout record counts as shown.

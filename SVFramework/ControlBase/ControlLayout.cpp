@@ -51,6 +51,14 @@ double& Axis(PointT<double>& p, int axis)
     return axis == 0 ? p.x : p.y;
 }
 
+// Gives the axis a new length and moves its start so that the anchor point stays in place.
+void ResizeAroundAnchor(double& start, double& length, double newLength, double anchorShare)
+{
+    const double change = newLength - length;
+    length = newLength;
+    start -= RoundHalf(anchorShare * change);
+}
+
 struct Frame
 {
     double origin = 0.0;
@@ -237,6 +245,27 @@ void LControl::GrowByLookFrame(int /*axis*/, bool forMaximum, PointT<double>& si
     }
 }
 
+bool LControl::FindLimitEdge(const LayoutSpec& limit, int axis, bool forMaximum,
+                             const PointT<double>& position, double& edge) const
+{
+    if (mChildren.GetCount() == 0) {
+        return false;
+    }
+    PointT<double> origin;
+    PointT<double> extent;
+    if (!FindLimitReference(limit.reference, axis, forMaximum, position, origin, extent)) {
+        return false;
+    }
+    // A minimum needs only length along its own axis; a maximum needs a reference with area.
+    const bool hasExtent =
+        forMaximum ? extent.x > kTinyExtent && extent.y > kTinyExtent : Axis(extent, axis) > 0.0;
+    if (!hasExtent) {
+        return false;
+    }
+    edge = double(limit.relative) * Axis(extent, axis) + Axis(origin, axis) + limit.absolute;
+    return true;
+}
+
 void LControl::LayoutAxisMinimum(int axis, PointT<double>& position, PointT<double>& size,
                                  int32_t& result)
 {
@@ -282,24 +311,15 @@ void LControl::LayoutAxisMinimum(int axis, PointT<double>& position, PointT<doub
             }
         }
         if (minimumLength > length) {
-            const double shortfall = minimumLength - length;
-            length = minimumLength;
-            start -= RoundHalf(anchorShare * shortfall);
+            ResizeAroundAnchor(start, length, minimumLength, anchorShare);
             result = 1;
         }
         return;
     }
-    if (mChildren.GetCount() == 0) {
+    double limitEdge = 0.0;
+    if (!FindLimitEdge(minimum, axis, false, position, limitEdge)) {
         return;
     }
-    PointT<double> origin;
-    PointT<double> extent;
-    if (!FindLimitReference(minimum.reference, axis, false, position, origin, extent) ||
-        !(Axis(extent, axis) > 0.0)) {
-        return;
-    }
-    const double limitEdge =
-        double(minimum.relative) * Axis(extent, axis) + Axis(origin, axis) + minimum.absolute;
     if (start > limitEdge) {
         if (anchor > 0.0f && anchor <= 1.0f) {
             const double shortfall = start - limitEdge;
@@ -331,24 +351,15 @@ void LControl::LayoutAxisMaximum(int axis, PointT<double>& position, PointT<doub
     double& length = Axis(size, axis);
     if (maximum.kind == kLimitToSelf) {
         if (maximum.absolute != 0.0 && length > maximum.absolute) {
-            const double change = maximum.absolute - length;
-            length = maximum.absolute;
-            start -= RoundHalf(anchorShare * change);
+            ResizeAroundAnchor(start, length, maximum.absolute, anchorShare);
             result = 1;
         }
         return;
     }
-    if (mChildren.GetCount() == 0) {
+    double limitEdge = 0.0;
+    if (!FindLimitEdge(maximum, axis, true, position, limitEdge)) {
         return;
     }
-    PointT<double> origin;
-    PointT<double> extent;
-    if (!FindLimitReference(maximum.reference, axis, true, position, origin, extent) ||
-        !(extent.x > kTinyExtent) || !(extent.y > kTinyExtent)) {
-        return;
-    }
-    const double limitEdge =
-        double(maximum.relative) * Axis(extent, axis) + Axis(origin, axis) + maximum.absolute;
     if (start < limitEdge && limitEdge < start + length) {
         // The near edge stays and the far edge is cut back to the reference edge.
         length = RoundHalf(limitEdge) - start;
