@@ -247,41 +247,38 @@ void LControl::ScrollParentNearEdges(const PointT<double>& point,
     // reaches beyond the visible area on that side.
     const auto zoneWidth = [](double width) { return std::clamp(width, 0.0, kScrollZone); };
 
-    const bool xFlagged = (mDragFlags & (kAxisX | kEdgeRight | kEdgeLeft)) != 0;
-    if (inParent.x > visible.x + visible.width * 0.5) {
-        const double zoneSize = zoneWidth(std::trunc(visible.x + visible.width) -
-                                          std::trunc(area.x + area.width) + kScrollZone);
-        const double threshold = visible.x + visible.width - start.x - zoneSize;
-        if (displacement.x >= threshold) {
-            scroll.speed.x = displacement.x - threshold;
-            scroll.right = xFlagged;
+    // One axis at a time, x before y: the speed, and the edge towards which the parent scrolls
+    // when the drag may move that way.
+    const auto scrollAxis = [&](int axis, bool flagged, bool& towardsStart, bool& towardsEnd) {
+        const bool isX = axis == 0;
+        const double pointer = isX ? inParent.x : inParent.y;
+        const double visibleStart = isX ? visible.x : visible.y;
+        const double visibleLength = isX ? visible.width : visible.height;
+        const double areaStart = isX ? area.x : area.y;
+        const double areaLength = isX ? area.width : area.height;
+        const double dragStart = isX ? start.x : start.y;
+        const double moved = isX ? displacement.x : displacement.y;
+        double& speed = isX ? scroll.speed.x : scroll.speed.y;
+        if (pointer > visibleStart + visibleLength * 0.5) {
+            const double zoneSize = zoneWidth(std::trunc(visibleStart + visibleLength) -
+                                              std::trunc(areaStart + areaLength) + kScrollZone);
+            const double threshold = visibleStart + visibleLength - dragStart - zoneSize;
+            if (moved >= threshold) {
+                speed = moved - threshold;
+                towardsEnd = flagged;
+            }
+        } else {
+            const double zoneSize =
+                zoneWidth(kScrollZone - std::trunc(std::trunc(visibleStart) - areaStart));
+            const double threshold = visibleStart - dragStart + zoneSize;
+            if (threshold >= moved) {
+                speed = threshold - moved;
+                towardsStart = flagged;
+            }
         }
-    } else {
-        const double zoneSize = zoneWidth(kScrollZone - std::trunc(std::trunc(visible.x) - area.x));
-        const double threshold = visible.x - start.x + zoneSize;
-        if (threshold >= displacement.x) {
-            scroll.speed.x = threshold - displacement.x;
-            scroll.left = xFlagged;
-        }
-    }
-
-    const bool yFlagged = (mDragFlags & (kAxisY | kEdgeTop | kEdgeBottom)) != 0;
-    if (inParent.y > visible.y + visible.height * 0.5) {
-        const double zoneSize = zoneWidth(std::trunc(visible.y + visible.height) -
-                                          std::trunc(area.y + area.height) + kScrollZone);
-        const double threshold = visible.y + visible.height - start.y - zoneSize;
-        if (displacement.y >= threshold) {
-            scroll.speed.y = displacement.y - threshold;
-            scroll.down = yFlagged;
-        }
-    } else {
-        const double zoneSize = zoneWidth(kScrollZone - std::trunc(std::trunc(visible.y) - area.y));
-        const double threshold = visible.y - start.y + zoneSize;
-        if (threshold >= displacement.y) {
-            scroll.speed.y = threshold - displacement.y;
-            scroll.up = yFlagged;
-        }
-    }
+    };
+    scrollAxis(0, (mDragFlags & (kAxisX | kEdgeRight | kEdgeLeft)) != 0, scroll.left, scroll.right);
+    scrollAxis(1, (mDragFlags & (kAxisY | kEdgeTop | kEdgeBottom)) != 0, scroll.up, scroll.down);
 }
 
 void LControl::MoveOrResizeTo(const PointT<double>& displacement)

@@ -293,31 +293,36 @@ TEST_F(ControlDraggingTest, ParentScrollsFasterTheDeeperThePointerIsInTheEdgeZon
 {
     struct Case
     {
-        int32_t pointerX;
-        double rate; // 0: no scrolling
+        PointT<int32_t> pointer;
+        int32_t axis; // the axis the control may move on, and the parent's timer for it
+        double rate;  // 0: no scrolling
     };
-    // Press point at x 20 of the parent's 200-pixel visible area; zone 30 pixels.
-    const Case cases[] = {{190, 315}, {200, 465}, {205, 0}, {150, 0}};
+    // Press point at (20, 20) of the parent's 200 by 100 visible area; zone 30 pixels.
+    const Case cases[] = {
+        {{190, 20}, 0, 315}, {{200, 20}, 0, 465}, {{205, 20}, 0, 0},
+        {{150, 20}, 0, 0},   {{20, 90}, 1, 315},  {{20, 50}, 1, 0},
+    };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.pointerX);
+        SCOPED_TRACE(testing::Message() << c.pointer.x << ", " << c.pointer.y);
         const std::u16string name = u"s" + std::u16string(1, char16_t(u'0' + n++));
         RCPtr<DragControl> d = MakeDrag(name.c_str(), 10, 10, 50, 50);
         d->modeAtPress = LControl::kDragMoveScrolling;
-        d->flagsAtPress = 1;
+        d->flagsAtPress = c.axis == 0 ? 1 : 2;
         Press(20, 20);
-        Move(c.pointerX, 20);
-        EXPECT_EQ(main->IsTimerRunning(0), c.rate != 0);
-        EXPECT_FALSE(main->IsTimerRunning(1));
+        Move(c.pointer.x, c.pointer.y);
+        EXPECT_EQ(main->IsTimerRunning(c.axis), c.rate != 0);
+        EXPECT_FALSE(main->IsTimerRunning(1 - c.axis));
         if (c.rate != 0) {
-            EXPECT_EQ(main->GetMotionRate(0), c.rate);
+            EXPECT_EQ(main->GetMotionRate(c.axis), c.rate);
             // A second of idle time scrolls the parent by the rate.
             app.mTime += 1.0;
             Idle(main);
-            EXPECT_EQ(main->GetScrollOffset().x, c.rate);
+            const PointT<double> scrolled = main->GetScrollOffset();
+            EXPECT_EQ(c.axis == 0 ? scrolled.x : scrolled.y, c.rate);
         }
-        Release(c.pointerX, 20);
-        EXPECT_FALSE(main->IsTimerRunning(0)) << "the end of the drag stops the scrolling";
+        Release(c.pointer.x, c.pointer.y);
+        EXPECT_FALSE(main->IsTimerRunning(c.axis)) << "the end of the drag stops the scrolling";
         main->SetScrollOffset({0, 0});
         d->Detach();
     }
