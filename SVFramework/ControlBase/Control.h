@@ -534,6 +534,10 @@ public:
     int32_t ReleaseHook() override;
 
 protected:
+    // Holds one idle request while `wanted` and gives it back once it is not: `held` is the
+    // caller's own record of it, so that its request and release stay balanced with the
+    // control's other requests.
+    void HoldIdle(bool& held, bool wanted);
     // Sends the notification, without payload unless one is given, to the control's clients.
     void SendNotification(const char16_t* name,
                           const ConstRCPtr<LRefCountedObject>& payload = nullptr);

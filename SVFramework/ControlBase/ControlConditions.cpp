@@ -286,6 +286,17 @@ int32_t LControl::RequestIdle()
     return result;
 }
 
+void LControl::HoldIdle(bool& held, bool wanted)
+{
+    if (wanted && !held) {
+        held = true;
+        RequestIdle();
+    } else if (!wanted && held) {
+        held = false;
+        ReleaseIdle();
+    }
+}
+
 int32_t LControl::ReleaseIdle()
 {
     // An unbalanced release leaves the count at 0: a negative count would make the next request

@@ -233,14 +233,7 @@ void LButton::OnIdle()
 
 void LButton::UpdateIdleRequest()
 {
-    const bool wanted = mHeld || mSimulatedClickPending;
-    if (wanted && !mIdleHeld) {
-        mIdleHeld = true;
-        RequestIdle();
-    } else if (!wanted && mIdleHeld) {
-        mIdleHeld = false;
-        ReleaseIdle();
-    }
+    HoldIdle(mIdleHeld, mHeld || mSimulatedClickPending);
 }
 
 int32_t LButton::OnSimulateClick(const ConstRCPtr<LNotificationDistributor>& /*sender*/,

@@ -527,7 +527,7 @@ void LTextBox::OnFocusConditionSet()
     UpdateLooks();
     mNextBlink = Now() + kBlinkShown;
     InvalidateSelf();
-    UpdateIdleRequest(true);
+    HoldIdle(mIdleHeld, true);
 }
 
 void LTextBox::OnFocusConditionCleared()
@@ -535,22 +535,11 @@ void LTextBox::OnFocusConditionCleared()
     if (const RCPtr<LRootWindow>& window = GetRootWindowRef()) {
         window->NotifyTextInputFocus(false, this, 0);
     }
-    UpdateIdleRequest(false);
+    HoldIdle(mIdleHeld, false);
     mCaretShown = false;
     SetScrollOffset({0.0, 0.0});
     UpdateLooks();
     InvalidateSelf();
-}
-
-void LTextBox::UpdateIdleRequest(bool wanted)
-{
-    if (wanted && !mIdleHeld) {
-        mIdleHeld = true;
-        RequestIdle();
-    } else if (!wanted && mIdleHeld) {
-        mIdleHeld = false;
-        ReleaseIdle();
-    }
 }
 
 void LTextBox::OnIdle()

@@ -152,7 +152,6 @@ private:
     void UpdateCaretRect();
     // The pointer now, in the control's coordinates.
     PointT<double> GetPointerInControl() const;
-    void UpdateIdleRequest(bool wanted);
     void OnFocusConditionSet();
     void OnFocusConditionCleared();
 
