@@ -105,28 +105,8 @@ int32_t LComboBox::SizeDropDownList()
     if (!mList) {
         return E_FAIL;
     }
-    const ConstRCPtr<LControlDescriptor>& descriptor = mList->GetControlDescriptor();
-    const RCPtr<LLayoutDescriptor> skin = descriptor ? descriptor->GetLayout() : nullptr;
-    if (!skin || !mList->GetLayout()) {
+    if (mList->LimitSizeFromSkin(mRect.width) != S_OK) {
         return S_FALSE;
-    }
-    for (int32_t axis = LLayoutDescriptor::kAxisX; axis <= LLayoutDescriptor::kAxisY; ++axis) {
-        const LLayoutDescriptor::Axis& given = skin->axes[size_t(axis)];
-        if (given.minimum.absolute != 0.0 && given.maximum.absolute != 0.0) {
-            continue;
-        }
-        LayoutSpec minimum;
-        LayoutSpec maximum;
-        mList->GetLayout()->GetAxisLimits(axis, minimum, maximum);
-        if (given.minimum.absolute == 0.0) {
-            if (axis == LLayoutDescriptor::kAxisX) {
-                minimum.absolute = std::trunc(mRect.width);
-            } else {
-                minimum.absolute = mList->GetItemHeight();
-                minimum.relative = 0.0f;
-            }
-        }
-        mList->SetSizeLimits(axis, minimum, maximum);
     }
     if (mList->GetLayout()->axes[LLayoutDescriptor::kAxisY].maximum.absolute > 0.0) {
         mList->SnapHeightToRows();

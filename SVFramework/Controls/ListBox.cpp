@@ -598,6 +598,34 @@ int32_t LListBox::SetHeightToContent(double height)
     return SetLayoutSpec(1, position, {kSizeToSelf, {}, 0.0f, RoundHalf(frame + height)});
 }
 
+int32_t LListBox::LimitSizeFromSkin(double minimumWidth)
+{
+    const RCPtr<LLayoutDescriptor> skin =
+        mControlDescriptor ? mControlDescriptor->GetLayout() : nullptr;
+    if (!skin || !mLayout) {
+        return S_FALSE;
+    }
+    for (int32_t axis = LLayoutDescriptor::kAxisX; axis <= LLayoutDescriptor::kAxisY; ++axis) {
+        const LLayoutDescriptor::Axis& given = skin->axes[size_t(axis)];
+        if (given.minimum.absolute != 0.0 && given.maximum.absolute != 0.0) {
+            continue;
+        }
+        LayoutSpec minimum;
+        LayoutSpec maximum;
+        mLayout->GetAxisLimits(axis, minimum, maximum);
+        if (given.minimum.absolute == 0.0) {
+            if (axis == LLayoutDescriptor::kAxisX) {
+                minimum.absolute = std::trunc(minimumWidth);
+            } else {
+                minimum.absolute = GetItemHeight();
+                minimum.relative = 0.0f;
+            }
+        }
+        SetSizeLimits(axis, minimum, maximum);
+    }
+    return S_OK;
+}
+
 int32_t LListBox::SnapHeightToRows()
 {
     if (!mLayout || mItemHeight <= 0) {

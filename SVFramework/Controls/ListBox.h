@@ -113,6 +113,10 @@ public:
     int32_t SetWidthToContent(double width);
     int32_t SetHeightToContent(double height);
     int32_t SnapHeightToRows();
+    // Gives the axes on which the skin leaves the minimum or the maximum size open a minimum of
+    // its own, where the skin has none: `minimumWidth` wide and one row high. S_FALSE without a
+    // skin layout.
+    int32_t LimitSizeFromSkin(double minimumWidth);
 
     // Selection, input and drop-down mode.
     // first; E_INVALIDARG at or beyond the count. A negative last selects first alone.

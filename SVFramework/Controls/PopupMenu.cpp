@@ -85,28 +85,8 @@ int32_t LPopupMenu::FinishCreate()
 
 int32_t LPopupMenu::SizeToSkin()
 {
-    const RCPtr<LLayoutDescriptor> skin =
-        mControlDescriptor ? mControlDescriptor->GetLayout() : nullptr;
-    if (!skin || !mLayout) {
+    if (LimitSizeFromSkin(mRect.width) != S_OK) {
         return S_FALSE;
-    }
-    for (int32_t axis = LLayoutDescriptor::kAxisX; axis <= LLayoutDescriptor::kAxisY; ++axis) {
-        const LLayoutDescriptor::Axis& given = skin->axes[size_t(axis)];
-        if (given.minimum.absolute != 0.0 && given.maximum.absolute != 0.0) {
-            continue;
-        }
-        LayoutSpec minimum;
-        LayoutSpec maximum;
-        mLayout->GetAxisLimits(axis, minimum, maximum);
-        if (given.minimum.absolute == 0.0) {
-            if (axis == LLayoutDescriptor::kAxisX) {
-                minimum.absolute = std::trunc(mRect.width);
-            } else {
-                minimum.absolute = GetItemHeight();
-                minimum.relative = 0.0f;
-            }
-        }
-        SetSizeLimits(axis, minimum, maximum);
     }
     mExtraRowWidth = -1;
     return S_OK;
