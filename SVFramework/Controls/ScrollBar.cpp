@@ -4,6 +4,7 @@
 #include "ControlBase/ControlCreator.h"
 #include "ControlBase/KeyParam.h"
 #include "Controls/Button.h"
+#include "Controls/ThumbDrag.h"
 #include "Notification/Notification.h"
 #include "Notification/NotificationNames.h"
 #include "ResultCodes.h"
@@ -82,13 +83,8 @@ int32_t LScrollbar::Initialize()
         mHandler->RegisterHandler(&LScrollbar::OnChannelHover, source, kNidHoverConditionChange);
         mThumb = channel->FindChildControl(u"thumb");
         if (mThumb) {
-            const RCPtr<LNotificationDistributor> thumb(mThumb);
-            mHandler->RegisterHandler(&LScrollbar::OnThumbMouseMove, thumb, kNidMouseMove);
-            mHandler->RegisterHandler(&LScrollbar::OnThumbDragCondition, thumb,
-                                      kNidLeftDragConditionChange);
-            if (auto* button = dynamic_cast<LButton*>(mThumb.Get())) {
-                button->SetKeepPressed(true);
-            }
+            ListenToThumb(*mHandler, mThumb, &LScrollbar::OnThumbMouseMove,
+                          &LScrollbar::OnThumbDragCondition);
         }
     }
     LButton* arrows[2] = {nullptr, nullptr};
@@ -269,9 +265,7 @@ int32_t LScrollbar::OnThumbDragCondition(const ConstRCPtr<LNotificationDistribut
     if (Began(*conditions, kConditionLeftDragging)) {
         mDragging = true;
         // The press point is in the channel's coordinates, as the thumb's position is.
-        const RectT<double>& rect = mThumb->GetRect();
-        mGrabOffset = {static_cast<int32_t>(RoundHalf(conditions->mPoint.x - rect.x)),
-                       static_cast<int32_t>(RoundHalf(conditions->mPoint.y - rect.y))};
+        mGrabOffset = GrabOffset(conditions->mPoint, *mThumb);
     } else if (Ended(*conditions, kConditionLeftDragging)) {
         mDragging = false;
         if (mPendingValue >= 0.0 && mPendingValue <= 1.0) {
@@ -285,12 +279,10 @@ int32_t LScrollbar::OnThumbDragCondition(const ConstRCPtr<LNotificationDistribut
 int32_t LScrollbar::OnThumbMouseMove(const ConstRCPtr<LNotificationDistributor>& sender,
                                      const ConstRCPtr<LNotification>& notification)
 {
-    if (!mDragging || !mThumb ||
-        sender.Get() != static_cast<LNotificationDistributor*>(mThumb.Get())) {
+    if (!mDragging) {
         return 1;
     }
-    const auto* event = dynamic_cast<const LPointWithModifiersParam*>(
-        notification ? notification->GetPayload().Get() : nullptr);
+    const LPointWithModifiersParam* event = ThumbPointerMove(sender, notification, mThumb);
     const RCPtr<LControl> channel = FindChannel();
     if (event == nullptr || !channel) {
         return 1;

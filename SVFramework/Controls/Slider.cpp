@@ -4,7 +4,7 @@
 #include "ControlBase/ControlCreator.h"
 #include "ControlBase/ControlFactory.h"
 #include "ControlBase/KeyParam.h"
-#include "Controls/Button.h"
+#include "Controls/ThumbDrag.h"
 #include "Notification/Notification.h"
 #include "Notification/NotificationNames.h"
 #include "ObjectBase/Exception.h"
@@ -90,13 +90,8 @@ int32_t LSlider::Initialize()
     }
     if (mThumb) {
         mThumb->SetVisible(true);
-        const RCPtr<LNotificationDistributor> thumb(mThumb);
-        mHandler->RegisterHandler(&LSlider::OnThumbMouseMove, thumb, kNidMouseMove);
-        mHandler->RegisterHandler(&LSlider::OnThumbDragCondition, thumb,
-                                  kNidLeftDragConditionChange);
-        if (auto* button = dynamic_cast<LButton*>(mThumb.Get())) {
-            button->SetKeepPressed(true);
-        }
+        ListenToThumb(*mHandler, mThumb, &LSlider::OnThumbMouseMove,
+                      &LSlider::OnThumbDragCondition);
     }
     EndResize();
     SetValueRange(0.0, 127.0, 0);
@@ -329,9 +324,7 @@ int32_t LSlider::OnThumbDragCondition(const ConstRCPtr<LNotificationDistributor>
     if (after && !before) {
         mDragging = true;
         // The press point is in the slider's coordinates, as the thumb's position is.
-        const RectT<double>& rect = mThumb->GetRect();
-        mGrabOffset = {static_cast<int32_t>(RoundHalf(conditions->mPoint.x - rect.x)),
-                       static_cast<int32_t>(RoundHalf(conditions->mPoint.y - rect.y))};
+        mGrabOffset = GrabOffset(conditions->mPoint, *mThumb);
         mPendingValue = -1.0;
         SendNotification(kNidValueChangeCapture, CaptureFlag(true));
     } else if (before && !after) {
@@ -349,12 +342,10 @@ int32_t LSlider::OnThumbDragCondition(const ConstRCPtr<LNotificationDistributor>
 int32_t LSlider::OnThumbMouseMove(const ConstRCPtr<LNotificationDistributor>& sender,
                                   const ConstRCPtr<LNotification>& notification)
 {
-    if (!mDragging || !mThumb ||
-        sender.Get() != static_cast<LNotificationDistributor*>(mThumb.Get())) {
+    if (!mDragging) {
         return 1;
     }
-    const auto* event = dynamic_cast<const LPointWithModifiersParam*>(
-        notification ? notification->GetPayload().Get() : nullptr);
+    const LPointWithModifiersParam* event = ThumbPointerMove(sender, notification, mThumb);
     if (event == nullptr) {
         return 1;
     }
