@@ -260,6 +260,16 @@ public:
     // The clip of a run of children: to the client rectangle of the look (moved back by the
     // scroll offset), or only the origin moved there.
     ClipRequest MakeChildClip(bool toClient, int32_t lookIndex) const;
+    // The runs of children in draw order, each from `position` to the first child that does not
+    // belong to it: docked on no axis, on one, on both. Runs A and B are stepped over when their
+    // clip misses the current one.
+    void DrawChildRunA(const RCPtr<LRenderer>& renderer, const RectRegion& dirty,
+                       RCPtrArray<LControl>& unclipped, const ClipRequest& clip, int32_t& position);
+    void DrawChildRunB(const RCPtr<LRenderer>& renderer, const RectRegion& dirty,
+                       RCPtrArray<LControl>& unclipped, const ClipRequest& clip, int32_t& position);
+    void DrawChildRunDocked(const RCPtr<LRenderer>& renderer, const RectRegion& dirty,
+                            RCPtrArray<LControl>& unclipped, const ClipRequest& clip,
+                            int32_t& position);
     // Hooks for controls that draw beyond their looks, called once per dirty rectangle under a
     // clip to it.
     virtual int32_t OnDrawContent(const RCPtr<LRenderer>& renderer);
@@ -709,9 +719,7 @@ private:
     // Where the control's corner lies in its parent's local coordinates.
     PointT<double> GetOffsetInParent() const;
     // Draws the run of children from `position` that are clipped and docked on `dockedAxes`
-    // axes (none, one, both: the three runs of the draw order), under one clip; leaves
-    // `position` at the first child after the run. The runs docked on fewer than two axes are
-    // stepped over when their clip misses the current one.
+    // axes, under one clip; leaves `position` at the first child after the run.
     void DrawChildRun(const RCPtr<LRenderer>& renderer, const RectRegion& dirty,
                       RCPtrArray<LControl>& unclipped, const ClipRequest& clip, int32_t& position,
                       int32_t dockedAxes);

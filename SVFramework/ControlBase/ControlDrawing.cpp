@@ -196,13 +196,34 @@ void LControl::DrawChildren(const RCPtr<LRenderer>& renderer, const RectRegion& 
     }
     int32_t position = 0;
     const ClipRequest toClient = MakeChildClip(true, lookIndex);
-    DrawChildRun(renderer, dirty, unclipped, toClient, position, 0);
+    DrawChildRunA(renderer, dirty, unclipped, toClient, position);
     if (position < count) {
-        DrawChildRun(renderer, dirty, unclipped, toClient, position, 1);
+        DrawChildRunB(renderer, dirty, unclipped, toClient, position);
     }
     if (position < count) {
-        DrawChildRun(renderer, dirty, unclipped, MakeChildClip(false, lookIndex), position, 2);
+        DrawChildRunDocked(renderer, dirty, unclipped, MakeChildClip(false, lookIndex), position);
     }
+}
+
+void LControl::DrawChildRunA(const RCPtr<LRenderer>& renderer, const RectRegion& dirty,
+                             RCPtrArray<LControl>& unclipped, const ClipRequest& clip,
+                             int32_t& position)
+{
+    DrawChildRun(renderer, dirty, unclipped, clip, position, 0);
+}
+
+void LControl::DrawChildRunB(const RCPtr<LRenderer>& renderer, const RectRegion& dirty,
+                             RCPtrArray<LControl>& unclipped, const ClipRequest& clip,
+                             int32_t& position)
+{
+    DrawChildRun(renderer, dirty, unclipped, clip, position, 1);
+}
+
+void LControl::DrawChildRunDocked(const RCPtr<LRenderer>& renderer, const RectRegion& dirty,
+                                  RCPtrArray<LControl>& unclipped, const ClipRequest& clip,
+                                  int32_t& position)
+{
+    DrawChildRun(renderer, dirty, unclipped, clip, position, 2);
 }
 
 void LControl::DrawChildRun(const RCPtr<LRenderer>& renderer, const RectRegion& dirty,
