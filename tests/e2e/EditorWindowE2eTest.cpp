@@ -60,14 +60,7 @@ constexpr Point kAboutEntry{110, 60};
 constexpr Point kRestingPoint{600, 600};
 // A part of the main window that the Help menu's popup covers, its two entries included: the
 // popup is drawn into the main window, not a window of its own.
-struct Area
-{
-    int32_t x;
-    int32_t y;
-    int32_t width;
-    int32_t height;
-};
-constexpr Area kHelpPopupArea{kHelpMenu.x, 28, 80, 44};
+constexpr svtest::Area kHelpPopupArea{kHelpMenu.x, 28, 80, 44};
 
 // Motif hints: flags, functions, decorations; the functions' minimise and maximise bits.
 constexpr long kMotifFunctionMinimize = 8;
@@ -127,7 +120,7 @@ protected:
     Window ChooseFromHelpMenu(const Point& entry, const char* windowClass)
     {
         const svtest::X11WindowDriver::Query query{windowClass, mWindow, {}};
-        const Area& popup = kHelpPopupArea;
+        const svtest::Area& popup = kHelpPopupArea;
         for (int32_t attempt = 0; attempt < 3; ++attempt) {
             mDriver.Focus(mWindow);
             // The popup opens at an idle pass of the editor after the click: its entry is
@@ -137,8 +130,7 @@ protected:
             const std::vector<uint32_t> closed =
                 mDriver.Capture(mWindow, popup.x, popup.y, popup.width, popup.height);
             if (!mDriver.Click(mWindow, kHelpMenu.x, kHelpMenu.y) ||
-                !mDriver.WaitForChange(mWindow, popup.x, popup.y, popup.width, popup.height, closed,
-                                       kActionLimit) ||
+                !mDriver.WaitForChange(mWindow, popup, closed, kActionLimit) ||
                 !mDriver.Click(mWindow, entry.x, entry.y)) {
                 continue;
             }

@@ -89,13 +89,7 @@ constexpr Point ChannelRow(int32_t index)
 }
 // A part of the keyboard picture where the pointer rests without lighting anything up.
 constexpr Point kRestingPoint{600, 600};
-struct Area
-{
-    int32_t x;
-    int32_t y;
-    int32_t width;
-    int32_t height;
-};
+using svtest::Area;
 // The panels that show the MIDI channel and the octave and transpose, and where the File menu and
 // its sub-menus open.
 constexpr Area kChannelPanel{64, 189, 124, 101};
@@ -352,8 +346,7 @@ protected:
     // Waits until the area shows something other than `before`; false when it did not in time.
     bool WaitForChange(const Area& area, const std::vector<uint32_t>& before)
     {
-        return mDriver.WaitForChange(mWindow, area.x, area.y, area.width, area.height, before,
-                                     kActionLimit);
+        return mDriver.WaitForChange(mWindow, area, before, kActionLimit);
     }
 
     // Clicks a point of the main window, which is given the input focus first: a window that has

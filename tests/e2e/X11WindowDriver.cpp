@@ -219,12 +219,12 @@ bool X11WindowDriver::WaitUntilPainted(Window window, std::chrono::milliseconds 
     return painted;
 }
 
-bool X11WindowDriver::WaitForChange(Window window, int32_t x, int32_t y, int32_t width,
-                                    int32_t height, const std::vector<uint32_t>& before,
+bool X11WindowDriver::WaitForChange(Window window, const Area& area,
+                                    const std::vector<uint32_t>& before,
                                     std::chrono::milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
-    while (Capture(window, x, y, width, height) == before) {
+    while (Capture(window, area.x, area.y, area.width, area.height) == before) {
         if (Clock::now() >= deadline) {
             return false;
         }

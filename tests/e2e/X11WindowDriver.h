@@ -17,6 +17,15 @@
 
 namespace svtest {
 
+// A rectangle of a window, in the window's own coordinates.
+struct Area
+{
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+
 class X11WindowDriver
 {
 public:
@@ -53,9 +62,9 @@ public:
     // else it then has to paint; the DAMAGE extension reports each drawing. Once a paint of that
     // pixel came with no other drawing, the window holds every frame made before it.
     bool WaitUntilPainted(Window window, std::chrono::milliseconds timeout);
-    // True when the pixels of the rectangle become other than `before` within the time.
-    bool WaitForChange(Window window, int32_t x, int32_t y, int32_t width, int32_t height,
-                       const std::vector<uint32_t>& before, std::chrono::milliseconds timeout);
+    // True when the pixels of the area become other than `before` within the time.
+    bool WaitForChange(Window window, const Area& area, const std::vector<uint32_t>& before,
+                       std::chrono::milliseconds timeout);
 
     // Where the window lies on the screen and its size.
     struct Geometry
