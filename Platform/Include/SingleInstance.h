@@ -55,10 +55,15 @@ public:
     using CommandLineHandler = std::function<bool(const std::string& commandLine)>;
     [[nodiscard]] bool Listen(EventLoop& loop, CommandLineHandler onCommandLine);
 
-    // A later instance: sends the command line. The first instance opens its socket only once
-    // its window exists, so a refused connection is tried again every 50 ms for `retryMs`.
-    [[nodiscard]] HandOverResult HandOver(const std::string& commandLine,
-                                          int32_t retryMs = 3000) const;
+    // A later instance: sends the command line; every step is bounded. A connection that is
+    // refused, or that finds the first instance's queue full, is tried again every 50 ms for
+    // `retryMs`. The first instance opens its socket only once its window exists: while the
+    // holder of the lock lives and does not listen yet, it is waited for up to `startUpMs`, which
+    // outlasts the slowest start-ups seen (20 s, a sanitizer build on a loaded machine) and no
+    // more: a first instance that has not listened by then (its start failed and a box waits)
+    // keeps nobody from working.
+    [[nodiscard]] HandOverResult HandOver(const std::string& commandLine, int32_t retryMs = 3000,
+                                          int32_t startUpMs = 30000) const;
 
     const std::string& GetSocketPath() const { return mSocketPath; }
 
@@ -75,6 +80,8 @@ private:
     SingleInstance() = default;
     bool Accept();
     bool Receive(uint32_t key);
+    // A later instance: true while another process holds the lock, so is alive.
+    bool HolderLives() const;
     // Takes the connection off the loop; its descriptor, which the caller closes.
     int Release(uint32_t key);
 

@@ -20,6 +20,8 @@ namespace svp {
 namespace {
 
 constexpr int32_t kReplyTimeoutMs = 5000;
+// Between two tries of a later instance's connection.
+constexpr int32_t kPauseMs = 50;
 // A sender that stalls halfway is dropped after this long; it holds only its own hand-over.
 constexpr uint32_t kReceiveLimitMs = 3000;
 constexpr size_t kHeaderBytes = 8;
@@ -357,7 +359,22 @@ int SingleInstance::Release(uint32_t key)
     return fd;
 }
 
-HandOverResult SingleInstance::HandOver(const std::string& commandLine, int32_t retryMs) const
+bool SingleInstance::HolderLives() const
+{
+    if (mLockHeld) {
+        return true;
+    }
+    // A shared lock is refused while the holder's stands, and is let go at once when taken: a
+    // start that comes now finds the lock free as before.
+    if (flock(mLockFd, LOCK_SH | LOCK_NB) == 0) {
+        flock(mLockFd, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}
+
+HandOverResult SingleInstance::HandOver(const std::string& commandLine, int32_t retryMs,
+                                        int32_t startUpMs) const
 {
     sockaddr_un address;
     if (!MakeAddress(mFolderFd, mSocketName, address) ||
@@ -370,13 +387,20 @@ HandOverResult SingleInstance::HandOver(const std::string& commandLine, int32_t 
     message.insert(message.end(), commandLine.begin(), commandLine.end());
     message.push_back(0);
 
-    for (int32_t waited = 0;; waited += 50) {
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // The pauses are counted apart: the wait for a holder's start-up leaves the retries whole for
+    // its queue once it listens.
+    int32_t retried = 0;
+    int32_t waitedForStartUp = 0;
+    for (;;) {
+        // Not blocking: a first instance that listens but takes nothing off its full queue
+        // (stopped, or its loop hung) would hold a blocking connect for as long as it stays so.
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0) {
             return HandOverResult::kNoAnswer;
         }
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            if (!PeerIsThisUser(fd)) {
+            const int flags = fcntl(fd, F_GETFL);
+            if (!PeerIsThisUser(fd) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
                 close(fd);
                 return HandOverResult::kNoAnswer;
             }
@@ -390,11 +414,16 @@ HandOverResult SingleInstance::HandOver(const std::string& commandLine, int32_t 
             }
             return answer == 1 ? HandOverResult::kTaken : HandOverResult::kRefused;
         }
+        // A full queue is a first instance that listens, so is past its start-up.
+        const bool queueFull = errno == EAGAIN;
         close(fd);
-        if (waited >= retryMs) {
+        const bool startingUp = !queueFull && HolderLives();
+        int32_t& waited = startingUp ? waitedForStartUp : retried;
+        if (waited >= (startingUp ? startUpMs : retryMs)) {
             return HandOverResult::kNoAnswer;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+        waited += kPauseMs;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr const char* kName = "TestWindowClassPrevent";
+// Only against a hang: a hand-over that ends at all ends long before.
+constexpr auto kHangGuard = std::chrono::seconds(30);
+constexpr int32_t kHangGuardMs = 30000;
 
 sockaddr_un AddressOf(const std::string& socketPath)
 {
@@ -39,6 +43,28 @@ int Connect(const sockaddr_un& address)
         return -1;
     }
     return fd;
+}
+
+// Connections that wait on the socket's queue until it holds no more, or empty when one was
+// refused otherwise.
+std::vector<int> FillQueue(const sockaddr_un& address)
+{
+    std::vector<int> queued;
+    for (;;) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            const bool full = errno == EAGAIN;
+            close(fd);
+            if (!full) {
+                for (const int each : queued) {
+                    close(each);
+                }
+                queued.clear();
+            }
+            return queued;
+        }
+        queued.push_back(fd);
+    }
 }
 
 // Sends raw bytes to the first instance's socket and answers the one-byte reply, or -1.
@@ -170,7 +196,7 @@ TEST_F(SingleInstanceTest, ALaterInstanceWaitsForAFirstThatIsNotListeningYet)
 {
     auto first = svp::SingleInstance::Acquire(kName, mFolder.Path());
     auto second = svp::SingleInstance::Acquire(kName, mFolder.Path());
-    EXPECT_EQ(second->HandOver("now", 0), svp::HandOverResult::kNoAnswer);
+    EXPECT_EQ(second->HandOver("now", 0, 0), svp::HandOverResult::kNoAnswer);
 
     auto handOver = std::async(std::launch::async, [&] { return second->HandOver("later"); });
     ASSERT_TRUE(first->Listen(mLoop, [this](const std::string& text) {
@@ -179,6 +205,71 @@ TEST_F(SingleInstanceTest, ALaterInstanceWaitsForAFirstThatIsNotListeningYet)
     }));
     EXPECT_EQ(Serve(std::move(handOver)), svp::HandOverResult::kTaken);
     EXPECT_EQ(mReceived, std::vector<std::string>{"later"});
+}
+
+// A start-up can outlast the retries (a loaded machine): the later instance waits on while the
+// holder of the lock lives, and only so long.
+TEST_F(SingleInstanceTest, ALaterInstanceWaitsPastItsRetriesForAHolderThatLives)
+{
+    struct Case
+    {
+        const char* what;
+        bool holderListens; // or goes without
+        svp::HandOverResult expected;
+    };
+    const Case cases[] = {
+        {"the holder listens after a slow start", true, svp::HandOverResult::kTaken},
+        {"the holder goes before it listens", false, svp::HandOverResult::kNoAnswer},
+    };
+    for (const Case& c : cases) {
+        mReceived.clear();
+        auto first = svp::SingleInstance::Acquire(kName, mFolder.Path());
+        auto second = svp::SingleInstance::Acquire(kName, mFolder.Path());
+        ASSERT_TRUE(first && first->IsFirst() && second) << c.what;
+        // No retries: only the holder's being alive keeps the later instance trying.
+        auto handOver = std::async(std::launch::async,
+                                   [&] { return second->HandOver("slow", 0, kHangGuardMs); });
+        // The holder's start-up ends from its loop, after the later instance's first try.
+        uint32_t startUp = 0;
+        startUp = mLoop.SetTimer(250, [&] {
+            mLoop.KillTimer(startUp);
+            if (!c.holderListens) {
+                first.reset();
+                return;
+            }
+            EXPECT_TRUE(first->Listen(mLoop, [this](const std::string& text) {
+                mReceived.push_back(text);
+                return true;
+            }));
+        });
+        EXPECT_EQ(Serve(std::move(handOver)), c.expected) << c.what;
+        mLoop.KillTimer(startUp); // when the hand-over ended first
+        EXPECT_EQ(mReceived,
+                  c.holderListens ? std::vector<std::string>{"slow"} : std::vector<std::string>{})
+            << c.what;
+    }
+}
+
+// A first instance that is stopped, or whose loop hangs, listens but takes nothing off its queue:
+// a later instance that finds the queue full gives up as it does on one that does not answer,
+// rather than waiting in connect for as long as the first stays so.
+TEST_F(SingleInstanceTest, ALaterInstanceGivesUpOnAFullQueueThatNobodyTakesFrom)
+{
+    auto first = StartFirst(); // its loop does not run until the hand-over has ended
+    auto second = svp::SingleInstance::Acquire(kName, mFolder.Path());
+    const std::vector<int> queued = FillQueue(AddressOf(first->GetSocketPath()));
+    ASSERT_FALSE(queued.empty());
+
+    auto handOver = std::async(std::launch::async, [&] { return second->HandOver("stuck", 0); });
+    const bool ended = handOver.wait_for(kHangGuard) == std::future_status::ready;
+    // The loop that runs now frees a hand-over held in connect, so that the test ends either way.
+    const svp::HandOverResult result = Serve(std::move(handOver));
+    EXPECT_TRUE(ended) << "the later instance waited in connect on the full queue";
+    EXPECT_EQ(result, svp::HandOverResult::kNoAnswer);
+    EXPECT_TRUE(mReceived.empty());
+    for (const int fd : queued) {
+        close(fd);
+    }
 }
 
 TEST_F(SingleInstanceTest, TheLockGoesWithItsHolder)
