@@ -1,7 +1,7 @@
 #include "JackMidiTransport.h"
 
+#include "JackCallThread.h"
 #include "MidiClientNames.h"
-#include "ReusableThreads.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -14,7 +14,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -41,10 +40,6 @@ constexpr size_t kLengthBytes = sizeof(uint32_t);
 // How long a send waits for room while the server's cycles take out what went before.
 constexpr auto kWriteLimit = std::chrono::seconds(2);
 constexpr auto kCycleWaitSlice = std::chrono::milliseconds(5);
-// How long a request to the server may go unanswered before the server is taken as gone: as
-// long as a get waits for the keyboard's reply. A server stopped or wedged never answers, and
-// its requests would otherwise hold whoever asked for good.
-constexpr auto kAnswerLimit = std::chrono::milliseconds(1000);
 
 void IgnoreJackText(const char* /*text*/)
 {}
@@ -66,171 +61,9 @@ std::string ServerNameOfThisProcess()
     return name != nullptr && name[0] != 0 ? name : "default";
 }
 
-// The one thread that makes this process's calls into libjack for the devices, one at a time and
-// in the order they were asked for; what the layer keeps of its server (the session, its slots
-// and listings) is touched on it alone. libjack's requests to a server that has stopped answering
-// never return, and such a request then holds up this thread only: whoever asked waits until a
-// request has gone unanswered for kAnswerLimit, and then takes the server as gone, as do all who
-// ask while that request is still out. Once the server answers it, calls run again. The thread is
-// a reused one, taken while calls are queued.
-class JackCalls
+JackCallThread& Calls()
 {
-public:
-    // Lives for the whole process: the thread may be held in libjack while the process ends.
-    static JackCalls& Shared()
-    {
-        static auto* calls = new JackCalls;
-        return *calls;
-    }
-
-    // Runs `call` on the thread and answers its result; nothing when the server has left a
-    // request unanswered meanwhile. A call given up on is not started when it is still queued,
-    // and the result it makes when it was under way goes to `unclaimed`, on the thread.
-    template <class Result>
-    std::optional<Result> Call(std::function<Result()> call,
-                               std::function<void(Result&)> unclaimed = nullptr)
-    {
-        if (IsServerSilent()) {
-            return std::nullopt;
-        }
-        const auto pending = std::make_shared<Pending<Result>>();
-        Post([this, pending, call = std::move(call), unclaimed = std::move(unclaimed)] {
-            {
-                const std::lock_guard<std::mutex> lock(mMutex);
-                if (pending->givenUp) {
-                    return;
-                }
-            }
-            Result result = call();
-            std::unique_lock<std::mutex> lock(mMutex);
-            if (pending->givenUp) {
-                lock.unlock();
-                if (unclaimed) {
-                    unclaimed(result);
-                }
-                return;
-            }
-            pending->result = std::move(result);
-            mChanged.notify_all();
-        });
-        std::unique_lock<std::mutex> lock(mMutex);
-        while (!pending->result) {
-            if (IsServerSilentLocked()) {
-                pending->givenUp = true;
-                return std::nullopt;
-            }
-            if (mRequestSince) {
-                mChanged.wait_until(lock, *mRequestSince + kAnswerLimit);
-            } else {
-                mChanged.wait(lock);
-            }
-        }
-        return std::move(pending->result);
-    }
-
-    // Queues `call` without waiting for it.
-    void Post(std::function<void()> call)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mMutex);
-            mCalls.push_back(std::move(call));
-            if (mDraining) {
-                return;
-            }
-            mDraining = true;
-        }
-        ReusableThreads::Shared().Run([this] { Drain(); });
-    }
-
-    bool IsServerSilent()
-    {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        return IsServerSilentLocked();
-    }
-
-    // The calls of this thread into libjack that wait for the server's answer, and its waits for
-    // the server's cycles, are marked with this. Elsewhere (a device published on its own client)
-    // it marks nothing.
-    class Request
-    {
-    public:
-        Request() : mCalls(tDraining)
-        {
-            if (mCalls != nullptr) {
-                mCalls->Asked(true);
-            }
-        }
-        ~Request()
-        {
-            if (mCalls != nullptr) {
-                mCalls->Asked(false);
-            }
-        }
-        Request(const Request&) = delete;
-        Request& operator=(const Request&) = delete;
-
-    private:
-        JackCalls* const mCalls;
-    };
-
-private:
-    template <class Result>
-    struct Pending
-    {
-        std::optional<Result> result;
-        bool givenUp = false;
-    };
-
-    bool IsServerSilentLocked() const
-    {
-        return mRequestSince && Clock::now() - *mRequestSince >= kAnswerLimit;
-    }
-
-    void Asked(bool asking)
-    {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        mRequestSince = asking ? std::optional<Clock::time_point>(Clock::now()) : std::nullopt;
-        mChanged.notify_all();
-    }
-
-    void Drain()
-    {
-        tDraining = this;
-        std::unique_lock<std::mutex> lock(mMutex);
-        while (!mCalls.empty()) {
-            std::function<void()> call = std::move(mCalls.front());
-            mCalls.pop_front();
-            lock.unlock();
-            call();
-            call = nullptr; // what the call held goes here, before the next call
-            lock.lock();
-        }
-        mDraining = false;
-        tDraining = nullptr;
-    }
-
-    static thread_local JackCalls* tDraining;
-
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    std::deque<std::function<void()>> mCalls;
-    bool mDraining = false;
-    std::optional<Clock::time_point> mRequestSince; // of the request out now
-};
-
-thread_local JackCalls* JackCalls::tDraining = nullptr;
-
-JackCalls& Calls()
-{
-    return JackCalls::Shared();
-}
-
-// A call into libjack that waits for the server's answer, or a wait for the server's cycles.
-template <class Ask>
-auto AskServer(Ask ask)
-{
-    const JackCalls::Request request;
-    return ask();
+    return JackCallThread::Shared();
 }
 
 struct RingFree
@@ -279,7 +112,7 @@ public:
         if (AskServer([&] { return jack_activate(handle); }) != 0) {
             return nullptr;
         }
-        client->mActive = true;
+        client->mActive.store(true);
         return client;
     }
 
@@ -302,7 +135,7 @@ public:
         mAlive.store(false);
         // A client the server has shut down is left as it is (see above).
         if (!WasShutDown()) {
-            if (mActive) {
+            if (mActive.load()) {
                 AskServer([&] { return jack_deactivate(mClient); });
             }
             AskServer([&] { return jack_client_close(mClient); });
@@ -313,34 +146,34 @@ public:
     JackClient(const JackClient&) = delete;
     JackClient& operator=(const JackClient&) = delete;
 
-    // Takes part in the server's cycle again; false when the server has gone. Not on the
-    // client's own threads.
+    // Takes part in the server's cycle again; false when the server has gone. On the call
+    // thread.
     bool Activate()
     {
-        if (mActive) {
+        if (mActive.load()) {
             return true;
         }
         if (mClosed || !IsAlive() || AskServer([&] { return jack_activate(mClient); }) != 0) {
             return false;
         }
-        mActive = true;
+        mActive.store(true);
         return true;
     }
 
     // Leaves the server's cycle: the client and its ports stay in the graph, the server
     // disconnects the ports, and no callback of it runs until it is activated again. Not while
-    // a port is in use.
+    // a port is in use. On the call thread.
     void Deactivate()
     {
-        if (!mActive || mClosed || WasShutDown()) {
+        if (!mActive.load() || mClosed || WasShutDown()) {
             return;
         }
         AskServer([&] { return jack_deactivate(mClient); });
-        mActive = false;
+        mActive.store(false);
         ++mPortGeneration; // a client out of the cycle hears of no port coming or going
     }
 
-    bool IsActive() const { return mActive; }
+    bool IsActive() const { return mActive.load(); }
 
     jack_client_t* Get() const { return mClient; }
     bool IsAlive() const { return mAlive.load(); }
@@ -557,7 +390,7 @@ private:
     }
 
     jack_client_t* const mClient;
-    bool mActive = false;
+    std::atomic<bool> mActive{false}; // changed on the call thread, read wherever a port is taken
     bool mClosed = false;
     std::atomic<bool> mAlive{true};
     std::atomic<bool> mShutDown{false};
@@ -594,14 +427,35 @@ struct JackPortsFree
     void operator()(const char** ports) const { jack_free(static_cast<void*>(ports)); }
 };
 
-// The process's own client on one server: it lists the devices and carries every connection.
-// Its ports are handed out to open devices and taken back still connected; a device opened
-// again on the same far port finds its port connected already. Everything but the writing of
-// messages and the stopping of deliveries runs on the call thread (JackCalls), which keeps its
-// slots and listings; only what the idle wait reads is under the lock.
+// Which calls into libjack may wait for the server, and so where each is made:
+// - requests the server answers over its socket: opening, activating, deactivating and closing a
+//   client, registering a port, connecting and disconnecting. A server that is stopped or wedged
+//   never answers them: they are made on the call thread alone (JackCallThread), marked with
+//   AskServer, and no lock is held across them.
+// - reads of the graph the server keeps in shared memory: listing the ports (jack_get_ports), a
+//   port's name and its connections (jack_port_name, jack_port_connected,
+//   jack_port_connected_to). They never wait for the server, so they are made where they are
+//   asked, under the session's lock, which keeps the call thread from abandoning the clients
+//   meanwhile.
+// - the process callback's buffers and the ring buffers: process memory.
+class JackSession;
+
+// The last holder of a session may let go of it on any thread; its clients leave the server on
+// the call thread, as that is a request.
+struct JackSessionEnd
+{
+    void operator()(JackSession* session) const;
+};
+
+// The process's own clients on one server: they list the devices and carry every connection.
+// Their ports are handed out to open devices and taken back still connected; a device opened
+// again on the same far port finds its port connected already, and is then handed its port where
+// it asks, with no request to the server. A port that needs a request (a new port, a new
+// connection, clients back in the cycle) is set up on the call thread.
 class JackSession : public std::enable_shared_from_this<JackSession>
 {
 public:
+    // On the call thread.
     static std::shared_ptr<JackSession> Open(const std::string& server)
     {
         JackClientPtr inputs = JackClient::Open(JackClientName(true));
@@ -613,19 +467,25 @@ public:
             return nullptr;
         }
         return std::shared_ptr<JackSession>(
-            new JackSession(std::move(inputs), std::move(outputs), server));
+            new JackSession(std::move(inputs), std::move(outputs), server), JackSessionEnd{});
     }
 
+    // On the call thread.
     ~JackSession() { AbandonWhenServerGone(); }
+
+    JackSession(const JackSession&) = delete;
+    JackSession& operator=(const JackSession&) = delete;
 
     bool IsAlive() const { return mInputs->IsAlive() && mOutputs->IsAlive(); }
     const std::string& GetServer() const { return mServer; }
 
     // The server has gone: no call of this session reaches libjack again, which frees what it
-    // kept of these clients at the next attempt to open one. On the call thread, so that no call
-    // of the session is under way.
+    // kept of these clients at the next attempt to open one. On the call thread; a listing or a
+    // port taking under way ends first.
     void Abandon()
     {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mAbandoned = true;
         mInputs->Abandon();
         mOutputs->Abandon();
     }
@@ -637,17 +497,17 @@ public:
         {
             const std::lock_guard<std::mutex> lock(mMutex);
             mClosed = true;
-            mIdleChanged.notify_all();
         }
         AbandonWhenServerGone();
         mInputs->Close();
         mOutputs->Close();
     }
 
-    // The names of the devices, inputs or outputs. On the call thread.
+    // The names of the devices, inputs or outputs.
     std::vector<std::string> ListDevices(bool inputs)
     {
-        if (!IsAlive()) {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        if (!IsUsableLocked()) {
             return {};
         }
         Listing& listing = inputs ? mInputListing : mOutputListing;
@@ -670,21 +530,103 @@ public:
         return listing.names;
     }
 
+    // A free slot connected to the far port already, taken; -1 when the port needs the call
+    // thread (Acquire). Anywhere.
+    int32_t TakeConnected(const std::string& farPort, bool input)
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return TakeConnectedLocked(farPort, input);
+    }
+
     // The slot now connected to the far port, or -1. On the call thread.
     int32_t Acquire(const std::string& farPort, bool input)
     {
-        return Acquire(input ? mInputSlots : mOutputSlots, farPort, input);
+        JackClient& client = input ? *mInputs : *mOutputs;
+        if (!IsAlive() || !client.Activate()) {
+            return -1;
+        }
+        std::vector<Slot>& slots = SlotsOf(input);
+        int32_t chosen = -1;
+        std::string newPortName = input ? "MIDI in" : "MIDI out";
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            const int32_t connected = TakeConnectedLocked(farPort, input);
+            if (connected >= 0 || !IsUsableLocked()) {
+                return connected;
+            }
+            chosen = FreeSlotLocked(slots, true);
+            if (!slots.empty()) {
+                // Appended piece by piece: GCC 12's optimiser warns wrongly (-Wrestrict) on
+                // " " + std::to_string(...).
+                newPortName += ' ';
+                newPortName += std::to_string(slots.size() + 1);
+            }
+        }
+        if (chosen < 0) {
+            chosen = input ? mInputs->AddInput(newPortName) : mOutputs->AddOutput(newPortName);
+        }
+        std::string previous;
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            if (chosen >= 0 && static_cast<size_t>(chosen) >= slots.size()) {
+                slots.resize(static_cast<size_t>(chosen) + 1);
+            }
+            if (chosen < 0) {
+                chosen = FreeSlotLocked(slots, false);
+            }
+            if (chosen < 0) {
+                return -1;
+            }
+            // Kept for this opening while the requests below are out.
+            Slot& slot = slots[static_cast<size_t>(chosen)];
+            slot.inUse = true;
+            previous = std::move(slot.farPort);
+            slot.farPort.clear();
+        }
+        const char* ownPort = jack_port_name(PortOf(chosen, input));
+        if (!previous.empty()) {
+            AskServer([&] { return jack_port_disconnect(ClientOf(input), PortOf(chosen, input)); });
+        }
+        const int result = AskServer([&] {
+            return input ? jack_connect(ClientOf(input), farPort.c_str(), ownPort)
+                         : jack_connect(ClientOf(input), ownPort, farPort.c_str());
+        });
+        if (result != 0 && result != EEXIST) {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            slots[static_cast<size_t>(chosen)].inUse = false;
+            return -1; // the far port has gone
+        }
+        if (result == 0) {
+            // The server takes a new connection into its graph at the start of a coming cycle:
+            // what is written before then would go out on a port connected to nothing. Cycles
+            // that come late are no request left unanswered: the wait has a limit of its own.
+            client.WaitForCycles(2);
+        }
+        const std::lock_guard<std::mutex> lock(mMutex);
+        slots[static_cast<size_t>(chosen)].farPort = farPort;
+        TakenLocked();
+        return chosen;
     }
 
     // Where what arrives on the input slot goes; once it is cleared the sink is not called again.
     void SetSink(int32_t slot, InputSink* sink) { mInputs->SetSink(slot, sink); }
 
     // Hands a slot back to be taken again, still connected: what was written to an output stays
-    // queued and goes out. On the call thread.
+    // queued and goes out. With none in use, the clients leave the cycle after kIdleLinger unless
+    // a port is taken meanwhile. Anywhere.
     void Release(int32_t slot, bool input)
     {
-        (input ? mInputSlots : mOutputSlots)[static_cast<size_t>(slot)].inUse = false;
-        Released();
+        const std::lock_guard<std::mutex> lock(mMutex);
+        SlotsOf(input)[static_cast<size_t>(slot)].inUse = false;
+        if (--mInUse > 0) {
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        mLastRelease = now;
+        if (!mIdleCheckPosted && !mClosed) {
+            mIdleCheckPosted = true;
+            PostIdleCheckLocked(now + kIdleLinger);
+        }
     }
 
     bool Write(int32_t slot, const uint8_t* bytes, size_t count)
@@ -710,12 +652,112 @@ private:
         : mInputs(std::move(inputs)), mOutputs(std::move(outputs)), mServer(std::move(server))
     {}
 
+    std::vector<Slot>& SlotsOf(bool input) { return input ? mInputSlots : mOutputSlots; }
+
     jack_port_t* PortOf(int32_t slot, bool input) const
     {
         return input ? mInputs->InputPort(slot) : mOutputs->OutputPort(slot);
     }
 
     jack_client_t* ClientOf(bool input) const { return input ? mInputs->Get() : mOutputs->Get(); }
+
+    // Under the lock: whether libjack may be asked about these clients.
+    bool IsUsableLocked() const { return !mAbandoned && !mClosed && IsAlive(); }
+
+    // Under the lock.
+    int32_t TakeConnectedLocked(const std::string& farPort, bool input)
+    {
+        const JackClient& client = input ? *mInputs : *mOutputs;
+        if (!IsUsableLocked() || mDeactivating || !client.IsActive()) {
+            return -1;
+        }
+        std::vector<Slot>& slots = SlotsOf(input);
+        for (size_t index = 0; index < slots.size(); ++index) {
+            const auto slot = static_cast<int32_t>(index);
+            if (!slots[index].inUse && slots[index].farPort == farPort &&
+                jack_port_connected_to(PortOf(slot, input), farPort.c_str()) != 0) {
+                slots[index].inUse = true;
+                TakenLocked();
+                return slot;
+            }
+        }
+        return -1;
+    }
+
+    // Under the lock: a free slot connected to nothing, or with `unconnectedOnly` false any free
+    // one; -1 when none is.
+    static int32_t FreeSlotLocked(const std::vector<Slot>& slots, bool unconnectedOnly)
+    {
+        for (size_t index = 0; index < slots.size(); ++index) {
+            if (!slots[index].inUse && (!unconnectedOnly || slots[index].farPort.empty())) {
+                return static_cast<int32_t>(index);
+            }
+        }
+        return -1;
+    }
+
+    // Under the lock.
+    void TakenLocked()
+    {
+        ++mInUse;
+        mLastRelease.reset();
+    }
+
+    void PostIdleCheckLocked(Clock::time_point when)
+    {
+        Calls().PostAt(when, [self = shared_from_this()] { self->DeactivateWhenIdle(); });
+    }
+
+    // On the call thread, kIdleLinger after the last port went back: with none taken since, the
+    // clients leave the cycle. Behind the calls asked for before, so it never holds a get.
+    void DeactivateWhenIdle()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            if (!IsUsableLocked() || mInUse > 0 || !mLastRelease) {
+                mIdleCheckPosted = false; // the next release looks again
+                return;
+            }
+            const Clock::time_point due = *mLastRelease + kIdleLinger;
+            if (Clock::now() < due) {
+                PostIdleCheckLocked(due); // taken and handed back meanwhile
+                return;
+            }
+            mIdleCheckPosted = false;
+            // No port is taken where it is asked for until the clients have left the cycle and
+            // their connections have dropped: a port taken then would lose its connection.
+            mDeactivating = true;
+        }
+        AbandonWhenServerGone();
+        Deactivate(true);
+        Deactivate(false);
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mDeactivating = false;
+    }
+
+    // On the call thread. A client whose server has gone is not touched: libjack may have freed
+    // it.
+    void Deactivate(bool inputs)
+    {
+        JackClient& client = inputs ? *mInputs : *mOutputs;
+        std::vector<Slot>& slots = SlotsOf(inputs);
+        client.Deactivate();
+        // The server drops the ports' connections after the call has returned. A port taken again
+        // meanwhile would be connected anew only for that late drop to cut it again, and what was
+        // written to it would go nowhere: the next opening waits until the drop has come. The
+        // drop comes with the server's cycles, slow ones included: no request is out meanwhile.
+        const auto deadline = Clock::now() + kWriteLimit;
+        for (size_t index = 0; index < slots.size(); ++index) {
+            jack_port_t* port = PortOf(static_cast<int32_t>(index), inputs);
+            while (client.IsAlive() && jack_port_connected(port) > 0 && Clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        const std::lock_guard<std::mutex> lock(mMutex);
+        for (Slot& slot : slots) {
+            slot.farPort.clear();
+        }
+    }
 
     // One client shut down means the server has gone: the other is not closed either.
     void AbandonWhenServerGone()
@@ -726,165 +768,6 @@ private:
         }
     }
 
-    // On the call thread, once a port is handed back: with none in use, the clients leave the
-    // cycle after a while unless a port is taken again meanwhile. One wait at a time, on a reused
-    // thread.
-    void Released()
-    {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        --mInUse;
-        mIdleChanged.notify_all();
-        if (mInUse > 0 || mIdleWaiting) {
-            return;
-        }
-        mIdleWaiting = true;
-        ReusableThreads::Shared().Run([self = shared_from_this()] { self->DeactivateWhenIdle(); });
-    }
-
-    // Waits out the linger; the clients then leave the cycle on the call thread, behind the calls
-    // asked for before, so this wait never holds what a get waits for.
-    void DeactivateWhenIdle()
-    {
-        std::unique_lock<std::mutex> lock(mMutex);
-        for (;;) {
-            const auto deadline = Clock::now() + kIdleLinger;
-            const uint64_t uses = mUses;
-            mIdleChanged.wait_until(lock, deadline, [&] { return mClosed || mUses != uses; });
-            if (mClosed) {
-                break;
-            }
-            if (mUses == uses && mInUse == 0) {
-                Calls().Post(
-                    [self = shared_from_this(), uses] { self->DeactivateUnlessUsed(uses); });
-                break;
-            }
-            // Used meanwhile: the wait starts again once nothing is in use.
-            mIdleChanged.wait(lock, [&] { return mClosed || mInUse == 0; });
-            if (mClosed) {
-                break;
-            }
-        }
-        mIdleWaiting = false;
-    }
-
-    // On the call thread: a port taken since the wait ended keeps the clients in the cycle.
-    void DeactivateUnlessUsed(uint64_t uses)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mMutex);
-            if (mClosed || mUses != uses || mInUse > 0) {
-                return;
-            }
-        }
-        AbandonWhenServerGone();
-        Deactivate(true);
-        Deactivate(false);
-    }
-
-    // On the call thread. A client whose server has gone is not touched: libjack may have freed
-    // it.
-    void Deactivate(bool inputs)
-    {
-        JackClient& client = inputs ? *mInputs : *mOutputs;
-        std::vector<Slot>& slots = inputs ? mInputSlots : mOutputSlots;
-        client.Deactivate();
-        // The server drops the ports' connections after the call has returned. A port taken again
-        // meanwhile would be connected anew only for that late drop to cut it again, and what was
-        // written to it would go nowhere: the next call waits until the drop has come.
-        const auto deadline = Clock::now() + kWriteLimit;
-        for (size_t index = 0; index < slots.size(); ++index) {
-            jack_port_t* port = PortOf(static_cast<int32_t>(index), inputs);
-            AskServer([&] {
-                while (client.IsAlive() && jack_port_connected(port) > 0 &&
-                       Clock::now() < deadline) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            });
-            slots[index].farPort.clear();
-        }
-    }
-
-    bool IsConnected(int32_t slot, bool input, const std::string& farPort) const
-    {
-        return jack_port_connected_to(PortOf(slot, input), farPort.c_str()) != 0;
-    }
-
-    // On the call thread. A free slot already connected to the far port first, then a free slot
-    // connected to nothing, then a new port; a free slot connected elsewhere last.
-    int32_t Acquire(std::vector<Slot>& slots, const std::string& farPort, bool input)
-    {
-        if (!IsAlive() || !(input ? mInputs : mOutputs)->Activate()) {
-            return -1;
-        }
-        int32_t chosen = -1;
-        for (size_t index = 0; index < slots.size(); ++index) {
-            const auto slot = static_cast<int32_t>(index);
-            if (!slots[index].inUse && slots[index].farPort == farPort &&
-                IsConnected(slot, input, farPort)) {
-                slots[index].inUse = true;
-                Taken();
-                return slot;
-            }
-        }
-        for (size_t index = 0; index < slots.size() && chosen < 0; ++index) {
-            if (!slots[index].inUse && slots[index].farPort.empty()) {
-                chosen = static_cast<int32_t>(index);
-            }
-        }
-        if (chosen < 0) {
-            std::string name = input ? "MIDI in" : "MIDI out";
-            if (!slots.empty()) {
-                // Appended piece by piece: GCC 12's optimiser warns wrongly (-Wrestrict) on
-                // " " + std::to_string(...).
-                name += ' ';
-                name += std::to_string(slots.size() + 1);
-            }
-            chosen = input ? mInputs->AddInput(name) : mOutputs->AddOutput(name);
-            if (chosen >= 0) {
-                slots.resize(static_cast<size_t>(chosen) + 1);
-            }
-        }
-        for (size_t index = 0; index < slots.size() && chosen < 0; ++index) {
-            if (!slots[index].inUse) {
-                chosen = static_cast<int32_t>(index);
-            }
-        }
-        if (chosen < 0) {
-            return -1;
-        }
-        Slot& slot = slots[static_cast<size_t>(chosen)];
-        const char* ownPort = jack_port_name(PortOf(chosen, input));
-        if (!slot.farPort.empty()) {
-            AskServer([&] { return jack_port_disconnect(ClientOf(input), PortOf(chosen, input)); });
-            slot.farPort.clear();
-        }
-        const int result = AskServer([&] {
-            return input ? jack_connect(ClientOf(input), farPort.c_str(), ownPort)
-                         : jack_connect(ClientOf(input), ownPort, farPort.c_str());
-        });
-        if (result != 0 && result != EEXIST) {
-            return -1; // the far port has gone
-        }
-        if (result == 0) {
-            // The server takes a new connection into its graph at the start of a coming cycle:
-            // what is written before then would go out on a port connected to nothing.
-            AskServer([&] { (input ? mInputs : mOutputs)->WaitForCycles(2); });
-        }
-        slot.farPort = farPort;
-        slot.inUse = true;
-        Taken();
-        return chosen;
-    }
-
-    // On the call thread.
-    void Taken()
-    {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        ++mInUse;
-        ++mUses;
-        mIdleChanged.notify_all();
-    }
-
     // Inputs and outputs on clients of their own: a device with both ports on one client then
     // sits between them in the server's graph, so what is sent reaches it in the same cycle and
     // its answer comes back in the next, as in a graph without a loop. On one client the two
@@ -893,41 +776,56 @@ private:
     const JackClientPtr mInputs;
     const JackClientPtr mOutputs;
     const std::string mServer;
-    // The call thread's alone.
+    // Never held across a request to the server. The slots grow on the call thread alone.
+    std::mutex mMutex;
     Listing mInputListing;
     Listing mOutputListing;
     std::vector<Slot> mInputSlots;
     std::vector<Slot> mOutputSlots;
-    // What the idle wait reads; never held across a call into libjack.
-    std::mutex mMutex;
-    std::condition_variable mIdleChanged;
     int32_t mInUse = 0;
-    uint64_t mUses = 0; // ports taken so far
-    bool mIdleWaiting = false;
+    std::optional<Clock::time_point> mLastRelease; // none while a port is taken
+    bool mIdleCheckPosted = false;
+    bool mDeactivating = false;
+    bool mAbandoned = false;
     bool mClosed = false;
 };
 
-// The session on the server this process uses now, kept on the call thread. A session whose
-// server has ended stays alive for the connections that hold it, which then carry nothing.
+void JackSessionEnd::operator()(JackSession* session) const
+{
+    if (JackCallThread::IsCurrent()) {
+        delete session;
+        return;
+    }
+    Calls().Post([session] { delete session; });
+}
+
+// The session on the server this process uses now. A session whose server has ended stays alive
+// for the connections that hold it, which then carry nothing.
 class JackSessions
 {
 public:
+    // The session on this process's server, opened when there is none. On the call thread.
     std::shared_ptr<JackSession> Current()
     {
         const std::string server = ServerNameOfThisProcess();
-        if (mSession && mSession->IsAlive() && mSession->GetServer() == server) {
-            return mSession;
+        std::shared_ptr<JackSession> previous;
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            if (IsCurrentLocked(server)) {
+                return mSession;
+            }
+            previous = std::move(mSession);
         }
-        if (mSession && !mSession->IsAlive()) {
-            mSession->Abandon(); // before the open below frees its clients
+        if (previous && !previous->IsAlive()) {
+            previous->Abandon(); // before the open below frees its clients
         }
-        mSession.reset();
+        previous.reset();
         const auto now = Clock::now();
         if (server == mMissingServer && now < mNextProbe) {
             return nullptr;
         }
-        mSession = JackSession::Open(server);
-        if (mSession) {
+        std::shared_ptr<JackSession> opened = JackSession::Open(server);
+        if (opened) {
             static std::once_flag closeAtExit;
             std::call_once(closeAtExit, [] { std::atexit(&JackSessions::CloseAtExit); });
             mMissingServer.clear();
@@ -935,13 +833,31 @@ public:
             mMissingServer = server;
             mNextProbe = now + kProbeInterval;
         }
-        return mSession;
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mSession = opened;
+        return opened;
+    }
+
+    // The session on this process's server when one is open, else nothing: then only the call
+    // thread can tell. Anywhere.
+    std::shared_ptr<JackSession> Running()
+    {
+        const std::string server = ServerNameOfThisProcess();
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return IsCurrentLocked(server) ? mSession : nullptr;
     }
 
 private:
     static void CloseAtExit();
 
+    bool IsCurrentLocked(const std::string& server) const
+    {
+        return mSession && mSession->IsAlive() && mSession->GetServer() == server;
+    }
+
+    std::mutex mMutex; // the pointer to the session alone
     std::shared_ptr<JackSession> mSession;
+    // The call thread's alone.
     std::string mMissingServer;
     Clock::time_point mNextProbe;
 };
@@ -957,7 +873,13 @@ JackSessions& Sessions()
 void JackSessions::CloseAtExit()
 {
     (void)Calls().Call<bool>([] {
-        if (const std::shared_ptr<JackSession>& session = Sessions().mSession) {
+        JackSessions& sessions = Sessions();
+        std::shared_ptr<JackSession> session;
+        {
+            const std::lock_guard<std::mutex> lock(sessions.mMutex);
+            session = sessions.mSession;
+        }
+        if (session) {
             session->Close();
         }
         return true;
@@ -971,10 +893,21 @@ struct Opened
     int32_t slot = -1;
 };
 
-// Takes a slot connected to the device on the current session, on the call thread; an empty
-// answer when there is no server, the port has gone or the server did not answer.
-Opened OpenOnCallThread(const std::string& farPort, bool input)
+// Takes a slot connected to the device: where it is asked when the port is connected already,
+// else on the call thread. An empty answer when there is no server, the port has gone or the
+// server has not answered.
+Opened OpenConnection(const std::string& farPort, bool input)
 {
+    // A server that has left a request unanswered is taken as gone until it answers.
+    if (Calls().IsServerSilent()) {
+        return {};
+    }
+    if (std::shared_ptr<JackSession> session = Sessions().Running()) {
+        const int32_t slot = session->TakeConnected(farPort, input);
+        if (slot >= 0) {
+            return {std::move(session), slot};
+        }
+    }
     const std::optional<Opened> opened = Calls().Call<Opened>(
         [farPort, input] {
             Opened result;
@@ -985,19 +918,13 @@ Opened OpenOnCallThread(const std::string& farPort, bool input)
             }
             return result;
         },
+        // The server answered after the caller gave up: the port goes back at once.
         [input](Opened& late) {
             if (late.slot >= 0) {
                 late.session->Release(late.slot, input);
             }
         });
     return opened.value_or(Opened{});
-}
-
-// The slot goes back on the call thread, which also lets go of the session there: the last
-// holder of a session closes its clients, a call into libjack.
-void ReleaseOnCallThread(std::shared_ptr<JackSession> session, int32_t slot, bool input)
-{
-    Calls().Post([session = std::move(session), slot, input] { session->Release(slot, input); });
 }
 
 class JackInputConnection final : public InputConnection
@@ -1009,7 +936,7 @@ public:
     ~JackInputConnection() override
     {
         mSession->SetSink(mSlot, nullptr);
-        ReleaseOnCallThread(std::move(mSession), mSlot, true);
+        mSession->Release(mSlot, true);
     }
 
 private:
@@ -1023,7 +950,7 @@ public:
     JackOutputConnection(std::shared_ptr<JackSession> session, int32_t slot)
         : mSession(std::move(session)), mSlot(slot)
     {}
-    ~JackOutputConnection() override { ReleaseOnCallThread(std::move(mSession), mSlot, false); }
+    ~JackOutputConnection() override { mSession->Release(mSlot, false); }
 
     SendResult Send(const uint8_t* bytes, size_t count, bool /*isLong*/) override
     {
@@ -1102,12 +1029,20 @@ class JackTransport final : public Transport
 public:
     void AppendDevices(bool inputs, std::vector<DeviceEntry>& devices) override
     {
-        const std::optional<std::vector<std::string>> names =
-            Calls().Call<std::vector<std::string>>([inputs] {
-                const std::shared_ptr<JackSession> session = Sessions().Current();
-                return session ? session->ListDevices(inputs) : std::vector<std::string>{};
-            });
-        for (const std::string& name : names.value_or(std::vector<std::string>{})) {
+        // A server that has left a request unanswered is taken as gone until it answers.
+        if (Calls().IsServerSilent()) {
+            return;
+        }
+        std::shared_ptr<JackSession> session = Sessions().Running();
+        if (!session) {
+            session = Calls()
+                          .Call<std::shared_ptr<JackSession>>([] { return Sessions().Current(); })
+                          .value_or(nullptr);
+        }
+        if (!session) {
+            return;
+        }
+        for (const std::string& name : session->ListDevices(inputs)) {
             devices.push_back({name, nullptr, nullptr});
         }
     }
@@ -1115,7 +1050,7 @@ public:
     std::unique_ptr<InputConnection> ConnectInput(const DeviceEntry& device,
                                                   InputSink& sink) override
     {
-        Opened opened = OpenOnCallThread(device.name, true);
+        Opened opened = OpenConnection(device.name, true);
         if (opened.slot < 0) {
             return nullptr;
         }
@@ -1125,7 +1060,7 @@ public:
 
     std::unique_ptr<OutputConnection> ConnectOutput(const DeviceEntry& device) override
     {
-        Opened opened = OpenOnCallThread(device.name, false);
+        Opened opened = OpenConnection(device.name, false);
         if (opened.slot < 0) {
             return nullptr;
         }

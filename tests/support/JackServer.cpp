@@ -33,7 +33,7 @@ std::string ReadText(const std::string& path)
 
 } // namespace
 
-JackServer::JackServer(int32_t framesPerPeriod) : mName(UniqueServerName())
+JackServer::JackServer(int32_t framesPerPeriod, Cycle cycle) : mName(UniqueServerName())
 {
     if (!FindProgram("jackd") || !FindProgram("jack_wait")) {
         mMissing = true;
@@ -50,7 +50,10 @@ JackServer::JackServer(int32_t framesPerPeriod) : mName(UniqueServerName())
     ChildProcess::Options options;
     // Synchronous mode with a long client time-out and period: on a loaded machine a client that
     // is late makes the cycle late rather than losing the MIDI events of that cycle.
-    options.arguments = {"jackd", "--no-realtime", "-S", "-t", "5000", "-n", mName};
+    options.arguments = {"jackd", "--no-realtime", "-t", "5000", "-n", mName};
+    if (cycle == Cycle::Synchronous) {
+        options.arguments.insert(options.arguments.begin() + 2, "-S");
+    }
     const std::vector<std::string> driver = {"-d",    "dummy", "-r",
                                              "48000", "-p",    std::to_string(framesPerPeriod)};
     options.arguments.insert(options.arguments.end(), driver.begin(), driver.end());

@@ -17,9 +17,17 @@ namespace svtest {
 class JackServer
 {
 public:
+    // How the server runs its clients in a cycle: one after the other, each waited for (up to
+    // 5 s), or each on its own with the cycle going on without a late one.
+    enum class Cycle
+    {
+        Synchronous,
+        Asynchronous,
+    };
+
     // Starts the server and waits (polling, at most 10 s) until clients can connect to it. A
     // short period makes the server's cycle, and so its callbacks, come often.
-    explicit JackServer(int32_t framesPerPeriod = 1024);
+    explicit JackServer(int32_t framesPerPeriod = 1024, Cycle cycle = Cycle::Synchronous);
     ~JackServer();
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;

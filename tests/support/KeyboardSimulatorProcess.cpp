@@ -2,6 +2,8 @@
 
 #include "HexBytes.h"
 
+#include <csignal>
+
 namespace svtest {
 namespace {
 
@@ -40,12 +42,34 @@ KeyboardSimulatorProcess::KeyboardSimulatorProcess(const std::string& executable
 
 KeyboardSimulatorProcess::~KeyboardSimulatorProcess()
 {
-    if (mProcess->IsStarted()) {
+    if (mProcess->IsStarted() && !mProcess->WaitForExit(std::chrono::milliseconds(0))) {
         mProcess->WriteLine("quit");
         mProcess->CloseInput();
         if (!mProcess->WaitForExit(std::chrono::seconds(5))) {
             mProcess->Stop();
         }
+    }
+}
+
+void KeyboardSimulatorProcess::Kill()
+{
+    if (mProcess->IsStarted() && !mProcess->WaitForExit(std::chrono::milliseconds(0))) {
+        ::kill(mProcess->GetPid(), SIGKILL);
+        (void)mProcess->WaitForExit(kCommandLimit);
+    }
+}
+
+void KeyboardSimulatorProcess::Stop()
+{
+    if (mProcess->IsStarted()) {
+        ::kill(mProcess->GetPid(), SIGSTOP);
+    }
+}
+
+void KeyboardSimulatorProcess::Continue()
+{
+    if (mProcess->IsStarted()) {
+        ::kill(mProcess->GetPid(), SIGCONT);
     }
 }
 
