@@ -2,6 +2,7 @@
 // does (here it is paused with SIGSTOP): whatever the layer was doing then, a listing or an
 // opening of a device comes back within about a get's reply time, a device that needs the server
 // is not opened, and once the server answers again the keyboard is reached.
+#include "JackGraphObserver.h"
 #include "JackServer.h"
 #include "KeyboardSimulator.h"
 #include "KeyboardSimulatorProcess.h"
@@ -32,6 +33,8 @@ constexpr auto kCallLimit = 3s;
 // The layer's clients leave the server's cycle 2 s after the last device closed; listings go on
 // past that moment by this much.
 constexpr auto kPastIdleRelease = 4s;
+// The product name of the version information, which names the layer's own clients.
+const std::string kProgram = "Vedozi Duruzava Program Editor";
 
 // Makes calls as the editor's window makes them, on a thread of its own, so that a call the
 // server holds up fails the test instead of hanging it. The server is resumed before the thread
@@ -161,11 +164,21 @@ TEST_P(JackServerSilentJackTest, ListingAndOpeningComeBackAndTheKeyboardIsReache
     opened.reset();
     held.reset();
 
-    MidiTestConnection again(name);
-    ASSERT_TRUE(again.IsOpen()) << "the keyboard was not reached once the server answered";
-    const size_t before = keyboard.GetReceived().size();
-    ASSERT_EQ(MMSYSERR_NOERROR, again.SendShort(0x403C90));
-    EXPECT_TRUE(keyboard.WaitForReceived(before + 1));
+    {
+        MidiTestConnection again(name);
+        ASSERT_TRUE(again.IsOpen()) << "the keyboard was not reached once the server answered";
+        const size_t before = keyboard.GetReceived().size();
+        ASSERT_EQ(MMSYSERR_NOERROR, again.SendShort(0x403C90));
+        EXPECT_TRUE(keyboard.WaitForReceived(before + 1));
+    }
+
+    // An opening given up on that the server completed late has handed its ports back: with
+    // none in use, the clients leave the cycle, which drops their connections.
+    svtest::GraphObserver observer;
+    ASSERT_TRUE(observer.IsOpen());
+    EXPECT_TRUE(observer.WaitUntil(
+        [&] { return observer.ConnectionsOfPortsStartingWith(kProgram) == 0; }, 20s))
+        << "a port of the layer stayed in use";
 }
 
 INSTANTIATE_TEST_SUITE_P(

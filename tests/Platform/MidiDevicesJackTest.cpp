@@ -3,6 +3,7 @@
 #include "MidiDevices.h"
 
 #include "HexBytes.h"
+#include "JackGraphObserver.h"
 #include "KeyboardProcessTest.h"
 #include "MidiTestConnection.h"
 
@@ -20,85 +21,13 @@
 
 namespace {
 
+using svtest::GraphObserver;
 using svtest::MidiTestConnection;
 using Bytes = std::vector<uint8_t>;
 
 const std::string kKeyboard = "Vudozi Vedozi Duruzava";
 // The product name of the version information, which names the layer's own clients.
 const std::string kProgram = "Vedozi Duruzava Program Editor";
-
-// A client that looks at the server's graph as a patch bay does, and hears of every connection
-// made or broken.
-class GraphObserver
-{
-public:
-    GraphObserver()
-    {
-        mClient = jack_client_open("graph observer", JackNoStartServer, nullptr);
-        if (mClient != nullptr) {
-            jack_set_port_connect_callback(mClient, &GraphObserver::OnConnect, this);
-            jack_activate(mClient);
-        }
-    }
-    ~GraphObserver()
-    {
-        if (mClient != nullptr) {
-            jack_client_close(mClient);
-        }
-    }
-    GraphObserver(const GraphObserver&) = delete;
-    GraphObserver& operator=(const GraphObserver&) = delete;
-
-    bool IsOpen() const { return mClient != nullptr; }
-
-    // The MIDI ports whose full names start with the text.
-    std::vector<std::string> PortsStartingWith(const std::string& text) const
-    {
-        std::vector<std::string> names;
-        const char** ports = jack_get_ports(mClient, nullptr, JACK_DEFAULT_MIDI_TYPE, 0);
-        for (const char** port = ports; port != nullptr && *port != nullptr; ++port) {
-            if (std::string(*port).rfind(text, 0) == 0) {
-                names.emplace_back(*port);
-            }
-        }
-        jack_free(static_cast<void*>(ports));
-        return names;
-    }
-
-    int32_t ConnectionsOf(const std::string& port) const
-    {
-        jack_port_t* found = jack_port_by_name(mClient, port.c_str());
-        return found != nullptr ? jack_port_connected(found) : -1;
-    }
-
-    // Waits until the condition holds, looking again whenever a connection is made or broken.
-    bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit)
-    {
-        std::unique_lock<std::mutex> lock(mMutex);
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            const uint64_t seen = mChanges;
-            if (!mChanged.wait_until(lock, deadline, [&] { return mChanges != seen; })) {
-                return condition();
-            }
-        }
-        return true;
-    }
-
-private:
-    static void OnConnect(jack_port_id_t /*a*/, jack_port_id_t /*b*/, int /*connected*/, void* self)
-    {
-        auto& observer = *static_cast<GraphObserver*>(self);
-        const std::lock_guard<std::mutex> lock(observer.mMutex);
-        ++observer.mChanges;
-        observer.mChanged.notify_all();
-    }
-
-    jack_client_t* mClient = nullptr;
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    uint64_t mChanges = 0;
-};
 
 using MidiDevicesJackTest = svtest::KeyboardProcessTest;
 
