@@ -182,7 +182,7 @@ TEST_F(MidiManagerTest, OnlyTheFirstOfTwoRepliesIsApplied)
     EXPECT_EQ(SetCallsOf(kProgram), engine->SetCalls());
 }
 
-TEST_F(MidiManagerTest, OnlyAReplyOfTheRightLengthHeaderAndSlotIsApplied)
+TEST_F(MidiManagerTest, OnlyAReplyOfTheRightLengthHeaderSlotAndEndIsApplied)
 {
     Bytes otherSlot = Reply(3, kProgram);
     Bytes noF7 = Reply(1, kProgram);
@@ -201,7 +201,8 @@ TEST_F(MidiManagerTest, OnlyAReplyOfTheRightLengthHeaderAndSlotIsApplied)
         Bytes reply;
         int32_t result;
     } cases[] = {{"another slot", otherSlot, -3},
-                 {"no F7 at the end", noF7, 0},
+                 // A reply that lost its F7 to a data byte, as one cut off by the note behind it.
+                 {"no F7 at the end", noF7, -3},
                  {"byte 6 is not 0F", wrongCommand, -3},
                  {"another device", wrongDevice, -3},
                  {"22 bytes", shorter, -3},
