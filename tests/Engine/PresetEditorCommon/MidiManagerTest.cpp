@@ -137,14 +137,17 @@ TEST_F(MidiManagerTest, AReplyInPiecesOnTheWireIsAppliedWhole)
 
 TEST_F(MidiManagerTest, AReplyBehindJunkOnTheWireIsApplied)
 {
-    // Messages that never close and fill the port's input buffers to the end: the buffers have
-    // gone back whole before anything shows that the message was cut off.
+    // Messages that never close, some filling the port's input buffers to the end: those buffers
+    // have gone back whole before anything shows that the message was cut off.
     const auto unfinished = [](size_t size) {
         Bytes bytes(size, 0x11);
         bytes.front() = 0xF0;
         return bytes;
     };
     const size_t buffer = SV::LMidiCapturePort::kBufferSize;
+    // A reply of another program that lost its F7 to a data byte: a note cuts it off.
+    Bytes withoutEnd = Reply(1, KeyboardSimulator::DefaultProgram());
+    withoutEnd.back() = 0x00;
     const struct
     {
         const char* name;
@@ -153,6 +156,7 @@ TEST_F(MidiManagerTest, AReplyBehindJunkOnTheWireIsApplied)
         {"one buffer, cut off by a status byte, then a stray end",
          {unfinished(buffer), {0xD9, 0x0F}, {0xF7}}},
         {"two buffers, cut off by the reply's start", {unfinished(2 * buffer)}},
+        {"a reply without its end, cut off by a note", {withoutEnd, {0x90, 0x3C, 0x40}}},
     };
     keyboard->SetProgram(1, kProgram);
     manager->SetReplyTimeout(60000);
