@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -616,6 +617,41 @@ TEST_F(MidiManagerTest, OperationsThatWaitForAnAnswerLeaveNoHandlerAndNoPortBehi
         EXPECT_EQ(0, portLayer->GetCapturePortCount()) << one.operation;
         EXPECT_EQ(0, portLayer->GetRenderPortCount()) << one.operation;
     }
+}
+
+// A manager whose identity request fails with an exception: the firmware check has registered
+// the reply handler and opened both ports by then.
+class ManagerWhoseInquiryThrows : public SV::LMidiManager
+{
+public:
+    int32_t SendDeviceInquiry(const SV::RCPtr<SV::LMidiRenderPort>& /*port*/) override
+    {
+        ++mInquiries;
+        throw std::runtime_error("the output device went away");
+    }
+
+    int32_t GetInquiries() const { return mInquiries; }
+
+private:
+    int32_t mInquiries = 0;
+};
+
+TEST_F(MidiManagerTest, AnExceptionAfterTheHandlerWasRegisteredTakesTheHandlerAndThePortsWithIt)
+{
+    const SV::RCPtr<ManagerWhoseInquiryThrows> throwing(new ManagerWhoseInquiryThrows());
+    EXPECT_THROW(throwing->IsDeviceFirmwareVersionUseable(), std::runtime_error);
+    ASSERT_EQ(1, throwing->GetInquiries());
+    const SV::RCPtr<SV::LMidiComm> portLayer = throwing->GetPortLayer();
+    ASSERT_TRUE(portLayer);
+    EXPECT_FALSE(portLayer->HasClient(throwing.Get()));
+    EXPECT_EQ(0, portLayer->GetCapturePortCount());
+    EXPECT_EQ(0, portLayer->GetRenderPortCount());
+
+    // The next get registers afresh and takes its reply.
+    keyboard->SetProgram(1, kProgram);
+    EXPECT_EQ(0, throwing->GetPresetFromMidiDevice(1));
+    EXPECT_EQ(SetCallsOf(kProgram), engine->SetCalls());
+    EXPECT_FALSE(throwing->GetPortLayer()->HasClient(throwing.Get()));
 }
 
 // The program's own engine, working without the device-control library, as it does when the
