@@ -107,11 +107,12 @@ bool IsSlot(int32_t slot)
     return slot >= 0 && slot < kFirstStatusByte;
 }
 
-// kReplySize bytes starting with the reply header; the slot and the last byte are not looked at
-// here.
+// kReplySize bytes from the reply header to the closing F7; the slot is not looked at here. A
+// message that a status byte cut off right after its 23rd byte has the size and the header, but
+// ends in a data byte: its bytes are not the program the keyboard meant to send.
 bool IsProgramReply(const IArray<signed char>& bytes)
 {
-    if (bytes.GetCount() != kReplySize) {
+    if (bytes.GetCount() != kReplySize || ByteAt(bytes, kReplySize - 1) != kSysExEnd) {
         return false;
     }
     for (int32_t index = 0; index < static_cast<int32_t>(std::size(kReplyHeader)); ++index) {

@@ -107,9 +107,10 @@ MMRESULT midiInPrepareHeader(HMIDIIN handle, MIDIHDR* header, uint32_t headerSiz
 MMRESULT midiInUnprepareHeader(HMIDIIN handle, MIDIHDR* header, uint32_t headerSize);
 // Queues a prepared buffer; buffers are filled in the order they were added. A long message is
 // written across as many buffers as it needs; a buffer is handed back (MIM_LONGDATA) when it is
-// full or holds the closing F7. A status byte that cuts off a message hands back what it wrote,
-// in a buffer marked broken (MIM_LONGERROR) once a full buffer of it has gone back. Long input
-// that finds no buffer is dropped.
+// full or holds the closing F7. A status byte that cuts off a message hands back what it wrote
+// in a buffer marked broken (MIM_LONGERROR), an empty one when a full buffer of it has just gone
+// back. Long input that finds no buffer is dropped; so is a short message cut off before its
+// data bytes.
 MMRESULT midiInAddBuffer(HMIDIIN handle, MIDIHDR* header, uint32_t headerSize);
 // Input is delivered only between start and stop; time stamps count from the start.
 MMRESULT midiInStart(HMIDIIN handle);

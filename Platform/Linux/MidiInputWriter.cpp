@@ -118,13 +118,11 @@ std::optional<MidiInputWriter::Handover> MidiInputWriter::EndUnfinished()
     if (mBuffers.empty()) {
         return std::nullopt;
     }
-    if (spilled) {
-        // The receiver holds the buffers that went back and waits for the rest: only a buffer
-        // marked broken, even an empty one, tells it that the message lost its end.
+    // Only a buffer marked broken tells the receiver that the message lost its end: it takes a
+    // buffer that comes back short as a whole message, and one that holds the buffers which went
+    // back before waits for the rest (an empty broken buffer then says so too).
+    if (spilled || mBuffers.front()->dwBytesRecorded > 0) {
         return HandBackFront(MIM_LONGERROR);
-    }
-    if (mBuffers.front()->dwBytesRecorded > 0) {
-        return HandBackFront(MIM_LONGDATA);
     }
     return std::nullopt;
 }
@@ -156,7 +154,9 @@ std::optional<MidiInputWriter::Handover> MidiInputWriter::Read()
             ++mPosition; // data without a status: nothing a receiver could read
             continue;
         }
-        return ReadShort();
+        if (auto handover = ReadShort()) {
+            return handover;
+        }
     }
     return std::nullopt;
 }
@@ -201,19 +201,25 @@ std::optional<MidiInputWriter::Handover> MidiInputWriter::WriteSysEx()
     return std::nullopt;
 }
 
-MidiInputWriter::Handover MidiInputWriter::ReadShort()
+std::optional<MidiInputWriter::Handover> MidiInputWriter::ReadShort()
 {
     const size_t length = MidiShortMessageLength(mBytes[mPosition]);
     size_t end = mPosition + 1;
     while (end < mBytes.size() && end - mPosition < length && mBytes[end] < 0x80) {
         ++end;
     }
-    // A real-time byte among its data bytes goes over first; the message is read again
-    // without it.
-    if (end < mBytes.size() && end - mPosition < length && mBytes[end] >= kFirstRealTime) {
-        const uint8_t realTime = mBytes[end];
-        mBytes.erase(mBytes.begin() + static_cast<std::ptrdiff_t>(end));
-        return ShortHandover(realTime);
+    if (end - mPosition < length) {
+        // A real-time byte among its data bytes goes over first; the message is read again
+        // without it.
+        if (end < mBytes.size() && mBytes[end] >= kFirstRealTime) {
+            const uint8_t realTime = mBytes[end];
+            mBytes.erase(mBytes.begin() + static_cast<std::ptrdiff_t>(end));
+            return ShortHandover(realTime);
+        }
+        // Cut short by another status byte or by the end of the arrival: padded with zeros it
+        // would be another message (a note-on without its velocity is a note-off).
+        mPosition = end;
+        return std::nullopt;
     }
     uint32_t packed = 0;
     for (size_t index = mPosition; index < end; ++index) {

@@ -1,11 +1,12 @@
 // What an input device makes of the bytes that arrive: short messages packed for MIM_DATA, and
 // system-exclusive bytes written into the caller's buffers as a driver does (a buffer goes back
 // when it is full or holds the closing F7). An arrival is read as a driver reads the wire: F0
-// starts a message whatever came before it, another status byte ends an unfinished one, and
-// real-time bytes go over on their own wherever they stand, ending nothing. It only writes and
-// answers what to hand to the callback, one step at a time, so that buffers the callback hands
-// back in between are used for the rest; it has no thread and no lock of its own. Internal to
-// the platform layer.
+// starts a message whatever came before it, another status byte cuts off an unfinished one,
+// whose last buffer goes back marked broken, a short message cut off before its data bytes is
+// dropped, and real-time bytes go over on their own wherever they stand, ending nothing. It only
+// writes and answers what to hand to the callback, one step at a time, so that buffers the
+// callback hands back in between are used for the rest; it has no thread and no lock of its own.
+// Internal to the platform layer.
 #pragma once
 
 #include "MidiDevices.h"
@@ -62,14 +63,15 @@ private:
     };
 
     std::optional<Handover> HandBackFront(uint32_t message);
-    // Ends the message being written: hands back what it wrote, if anything.
+    // Ends the message being written, which has lost its end: hands back what it wrote (if
+    // anything) in a buffer marked broken.
     std::optional<Handover> EndUnfinished();
     // Reads the arrival on up to the next handover.
     std::optional<Handover> Read();
     // Writes the message's bytes from the position up to the next status byte (or through F7).
     std::optional<Handover> WriteSysEx();
-    // The short message at the position.
-    Handover ReadShort();
+    // The short message at the position; nothing when it lacks data bytes.
+    std::optional<Handover> ReadShort();
     Handover ShortHandover(uint32_t packed) const;
     std::optional<Handover> WritePiece();
 

@@ -91,8 +91,6 @@ TEST(MidiInputWriterTest, WritesWhatArrivesAsADriverDoes)
 {
     const Bytes reply = SysEx(23);
     const Bytes big = SysEx(300);
-    const Bytes filling = Unfinished(256);
-    const Bytes overlong = Unfinished(300);
     const struct
     {
         const char* what;
@@ -109,12 +107,6 @@ TEST(MidiInputWriterTest, WritesWhatArrivesAsADriverDoes)
         {"pieces on the wire are written on in one buffer",
          {{Kind::Message, {0xF0, 0x01}}, {Kind::Message, {0x02, 0xF7}}},
          {"long F0 01 02 F7"}},
-        {"a status byte ends an unfinished message",
-         {{Kind::Message, {0xF0, 0x01}}, {Kind::Message, {0x80, 0x3C, 0x00}}},
-         {"long F0 01", "data 3C80"}},
-        {"a new start ends an unfinished message",
-         {{Kind::Message, {0xF0, 0x01}}, {Kind::Message, {0xF0, 0x02, 0xF7}}},
-         {"long F0 01", "long F0 02 F7"}},
         {"real-time bytes come in between",
          {{Kind::Message, {0xF0, 0x01}}, {Kind::Message, {0xF8}}, {Kind::Message, {0x02, 0xF7}}},
          {"data F8", "long F0 01 02 F7"}},
@@ -127,15 +119,6 @@ TEST(MidiInputWriterTest, WritesWhatArrivesAsADriverDoes)
         {"a piece comes back in a buffer of its own",
          {{Kind::Piece, {0xF0, 0x01}}, {Kind::Piece, {0x02, 0xF7}}},
          {"long F0 01", "long 02 F7"}},
-        {"a piece ends what was written before it",
-         {{Kind::Message, {0xF0, 0x01}}, {Kind::Piece, {0x02}}},
-         {"long F0 01", "long 02"}},
-        {"a start inside an arrival ends the message before it",
-         {{Kind::Message, {0xF0, 0x01, 0xF0, 0x02, 0xF7}}},
-         {"long F0 01", "long F0 02 F7"}},
-        {"a status byte inside an arrival ends the message and is read",
-         {{Kind::Message, {0xF0, 0x01, 0x90, 0x3C, 0x40}}},
-         {"long F0 01", "data 403C90"}},
         {"real-time bytes inside a message go over on their own",
          {{Kind::Message, {0xF0, 0x01, 0xFE, 0x02, 0xFF, 0xF7}}},
          {"data FE", "data FF", "long F0 01 02 F7"}},
@@ -146,17 +129,97 @@ TEST(MidiInputWriterTest, WritesWhatArrivesAsADriverDoes)
          {{Kind::Message, {0xF0, 0x01, 0xF7, 0x05, 0xF0, 0x02, 0xF7}},
           {Kind::Message, {0x03, 0xF0, 0x04, 0xF7}}},
          {"long F0 01 F7", "long F0 02 F7", "long F0 04 F7"}},
-        // Its first buffer has gone back already: only a broken one tells the receiver that the
-        // message it holds has lost its end.
-        {"a status byte breaks off a message that filled a buffer",
+        {"a broken buffer is marked so", {{Kind::Broken, {0x01, 0x02}}}, {"error 01 02"}},
+        {"an empty arrival is nothing", {{Kind::Message, {}}}, {}},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(each.expected, Write(each.arrivals)) << each.what;
+    }
+}
+
+// The receiver takes a buffer that comes back short as a whole message: a message that lost its
+// end comes back only in a buffer marked broken, whether it filled no buffer yet or several.
+TEST(MidiInputWriterTest, AMessageCutOffComesBackInABrokenBuffer)
+{
+    Bytes replyWithoutEnd = SysEx(23);
+    replyWithoutEnd.back() = 0x0C;
+    Bytes replyThenNote = replyWithoutEnd;
+    replyThenNote.insert(replyThenNote.end(), {0x90, 0x3C, 0x40});
+    const Bytes filling = Unfinished(256);
+    const Bytes overlong = Unfinished(300);
+    const struct
+    {
+        const char* what;
+        std::vector<Arrival> arrivals;
+        Calls expected;
+    } cases[] = {
+        {"a note cuts off a start",
+         {{Kind::Message, {0xF0, 0x47, 0x7F, 0x3E}}, {Kind::Message, {0x90, 0x3C, 0x40}}},
+         {"error F0 47 7F 3E", "data 403C90"}},
+        {"a note in the same arrival cuts off a reply with a data byte for its end",
+         {{Kind::Message, replyThenNote}},
+         {"error " + Hex(replyWithoutEnd), "data 403C90"}},
+        {"a new start cuts off a message",
+         {{Kind::Message, {0xF0, 0x01}}, {Kind::Message, {0xF0, 0x02, 0xF7}}},
+         {"error F0 01", "long F0 02 F7"}},
+        {"a start inside an arrival cuts off the message before it",
+         {{Kind::Message, {0xF0, 0x01, 0xF0, 0x02, 0xF7}}},
+         {"error F0 01", "long F0 02 F7"}},
+        {"a piece cuts off what was written before it",
+         {{Kind::Message, {0xF0, 0x01}}, {Kind::Piece, {0x02}}},
+         {"error F0 01", "long 02"}},
+        {"a real-time byte ends nothing, the status byte after it does",
+         {{Kind::Message, {0xF0, 0x01, 0xF8}}, {Kind::Message, {0x80, 0x3C, 0x00}}},
+         {"data F8", "error F0 01", "data 3C80"}},
+        {"a status byte cuts off a message that filled a buffer",
          {{Kind::Message, filling}, {Kind::Message, {0xD9, 0x0F}}, {Kind::Message, {0xF7}}},
          {"long " + Hex(filling), "error ", "data FD9"}},
-        {"a start breaks off a message that went on past a buffer",
+        {"a start cuts off a message that went on past a buffer",
          {{Kind::Message, overlong}, {Kind::Message, {0xF0, 0x02, 0xF7}}},
          {"long " + Hex(Bytes(overlong.begin(), overlong.begin() + 256)),
           "error " + Hex(Bytes(overlong.begin() + 256, overlong.end())), "long F0 02 F7"}},
-        {"a broken buffer is marked so", {{Kind::Broken, {0x01, 0x02}}}, {"error 01 02"}},
-        {"an empty arrival is nothing", {{Kind::Message, {}}}, {}},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(each.expected, Write(each.arrivals)) << each.what;
+    }
+}
+
+// Padded with zeros, a short message cut off before its data bytes would be another message: a
+// note-on without its velocity is a note-off.
+TEST(MidiInputWriterTest, AShortMessageWithoutAllItsDataBytesIsDropped)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<Arrival> arrivals;
+        Calls expected;
+    } cases[] = {
+        {"a note cut short by a note-off",
+         {{Kind::Message, {0x90, 0x3C, 0x80, 0x3C, 0x00}}},
+         {"data 3C80"}},
+        {"a note cut short by the end of its arrival",
+         {{Kind::Message, {0x90, 0x3C}},
+          {Kind::Message, {0x40}},
+          {Kind::Message, {0xB0, 0x07, 0x64}}},
+         {"data 6407B0"}},
+        {"a program change without its number",
+         {{Kind::Message, {0xC0, 0xD0, 0x10}}},
+         {"data 10D0"}},
+        {"a song position cut short by a start",
+         {{Kind::Message, {0xF2, 0x01, 0xF0, 0x02, 0xF7}}},
+         {"long F0 02 F7"}},
+        {"a real-time byte inside a note cut short still goes over",
+         {{Kind::Message, {0x90, 0xF8, 0x3C, 0x80, 0x3C, 0x00}}},
+         {"data F8", "data 3C80"}},
+        {"a message of one byte needs no data",
+         {{Kind::Message, {0xF6, 0xFE}}},
+         {"data F6", "data FE"}},
+        // The transports deliver whole messages: running status never reaches the writer, and
+        // data bytes after a whole message make no second one.
+        {"data bytes after a whole note",
+         {{Kind::Message, {0x90, 0x3C, 0x40, 0x3E}},
+          {Kind::Message, {0x90, 0x3C, 0x40, 0x3E, 0x40}}},
+         {"data 403C90", "data 403C90"}},
     };
     for (const auto& each : cases) {
         EXPECT_EQ(each.expected, Write(each.arrivals)) << each.what;

@@ -718,6 +718,22 @@ TEST_F(ProgramExchangeE2e, AReplyBehindJunkFromTheKeyboardIsTaken)
               svtest::ToHex(ProgramFile(kStoredProgram)));
 }
 
+// A keyboard whose reply has a data byte where its F7 belongs, with a note played right behind it:
+// the note cuts the reply off, and a reply cut off is no program, however much it looks like one.
+// The get ends in its error box and the window keeps the program it showed.
+TEST_F(ProgramExchangeE2e, AReplyCutOffByANoteEndsInTheErrorBoxAndChangesNothing)
+{
+    SetSlot(1, kStoredProgram);
+    ASSERT_TRUE(sKeyboard->Command("answer cutoff"));
+    const size_t requestsBefore = sKeyboard->GetReceived().size();
+    ASSERT_TRUE(ClickOnceUntilABoxShows(GetButton(1))) << "no box showed";
+    ASSERT_TRUE(sKeyboard->WaitForReceived(requestsBefore + 1));
+    EXPECT_EQ(svtest::ToHex(sKeyboard->GetReceived().back()), "F0 47 7F 3E 66 00 01 01 F7");
+    EXPECT_EQ(CloseMessageBox(), kGetFailed);
+    EXPECT_EQ(svtest::ToHex(SaveWithCtrlS("after the cut reply.brv")),
+              svtest::ToHex(ProgramFile(kDefaultProgram)));
+}
+
 // The JACK server stops right after a get, while the editor's clients still wait to leave its
 // cycle, and the next get finds no server: it fails with its box, and the editor goes on once the
 // clients' wait (2 s) is over.

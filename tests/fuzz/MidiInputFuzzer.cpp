@@ -2,7 +2,9 @@
 // messages, as pieces in buffers of their own or in buffers marked broken, go through the device
 // layer's buffers and the port layer's collecting, and come out as notifications. Every message
 // raised must be whole in its own terms, and the input must never stop the layer from raising
-// the next one.
+// the next one. A system-exclusive message without its F7 was cut off, not whole: the wire never
+// raises one. Only pieces in buffers of their own do, since the port layer takes a buffer that
+// comes back short as a whole message.
 //
 // One device and one port layer serve every input; each input ends with an F7 that closes
 // whatever it left open and a marker message that shows everything before it has come out.
@@ -13,9 +15,12 @@
 #include "MidiCaptureRecorder.h"
 #include "VirtualMidiDevice.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +48,7 @@ public:
         SV_FUZZ_CHECK(count >= 1);
         if (bytes[0] == 0xF0) {
             SV_FUZZ_CHECK(count <= SV::LMidiComm::kMaxSysExLength);
+            SV_FUZZ_CHECK(bytes[count - 1] == 0xF7 || mPiecesInOwnBuffers.load());
         } else {
             SV_FUZZ_CHECK(count == SV::LMidiComm::GetShortMessageLength(bytes[0]));
         }
@@ -52,6 +58,9 @@ public:
             mChanged.notify_all();
         }
     }
+
+    // Set before an input is delivered, once everything of the one before has come out.
+    void SetPiecesInOwnBuffers(bool pieces) { mPiecesInOwnBuffers.store(pieces); }
 
     void Expect(const Bytes& marker)
     {
@@ -74,6 +83,7 @@ private:
     std::condition_variable mChanged;
     Bytes mMarker;
     int mMarkersSeen = 0;
+    std::atomic<bool> mPiecesInOwnBuffers{false};
 };
 
 struct Rig
@@ -110,12 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Rig& rig = GetRig();
     // Chunks: a kind byte (how the bytes arrive), a length byte, then the bytes.
+    std::vector<std::pair<uint8_t, Bytes>> chunks;
     size_t offset = 0;
     while (offset + 2 <= size) {
-        const uint8_t kind = data[offset];
         const size_t length = std::min<size_t>(data[offset + 1], size - offset - 2);
-        const Bytes bytes(data + offset + 2, data + offset + 2 + length);
+        chunks.emplace_back(data[offset], Bytes(data + offset + 2, data + offset + 2 + length));
         offset += 2 + length;
+    }
+    rig.checker->SetPiecesInOwnBuffers(
+        std::any_of(chunks.begin(), chunks.end(), [](const auto& chunk) {
+            return chunk.first % 3 == 1 && !chunk.second.empty();
+        }));
+    for (const auto& [kind, bytes] : chunks) {
         switch (kind % 3) {
         case 0:
             rig.device.Deliver(bytes);

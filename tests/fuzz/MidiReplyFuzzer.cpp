@@ -1,7 +1,9 @@
 // Replies of the keyboard to a get: the keyboard answers the request with the input's bytes,
 // in pieces of the input's choosing, while the model's values have sizes of the input's choosing.
 // A get answers 0 or -3 and nothing else, never hangs, and when it answers 0 the model got the
-// reply's data bytes cut by the sizes, in id order.
+// reply's data bytes cut by the sizes, in id order. Each piece comes back in a buffer of its own,
+// shorter than the port's, which the port layer takes as a whole message: a reply applied is one
+// of the pieces, and a whole one, up to its F7.
 
 #include "EngineDoubles.h"
 #include "FuzzCheck.h"
@@ -9,12 +11,19 @@
 #include "PresetEditorCommon/MidiManager.h"
 #include "VirtualMidiDevice.h"
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// A program reply: this header, the slot, the data bytes and F7.
+constexpr uint8_t kReplyHeader[] = {0xF0, 0x47, 0x7F, 0x3E, 0x53, 0x00, 0x0F};
+constexpr size_t kReplyDataStart = 8;
+constexpr size_t kReplySize = 23;
 
 // Answers every get request with the pieces of the current input.
 class Keyboard : public svtest::VirtualMidiPeer
@@ -106,14 +115,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Whatever was applied is the data bytes of a program reply, cut by the sizes in id order.
     if (!calls.empty()) {
         SV_FUZZ_CHECK(calls.size() == 4);
-        size_t offset = 8;
+        Bytes applied;
         for (int32_t id = 0; id < 4; ++id) {
             const auto& call = calls[static_cast<size_t>(id)];
             SV_FUZZ_CHECK(call.id == id);
             SV_FUZZ_CHECK(call.bytes.size() == values[static_cast<size_t>(id)].size());
-            offset += call.bytes.size();
+            applied.insert(applied.end(), call.bytes.begin(), call.bytes.end());
         }
-        SV_FUZZ_CHECK(offset <= 22);
+        SV_FUZZ_CHECK(kReplyDataStart + applied.size() <= kReplySize - 1);
+        const auto isTheReply = [&](const Bytes& candidate) {
+            return candidate.size() == kReplySize &&
+                   std::equal(std::begin(kReplyHeader), std::end(kReplyHeader),
+                              candidate.begin()) &&
+                   candidate[kReplyDataStart - 1] == slot && candidate.back() == 0xF7 &&
+                   std::equal(applied.begin(), applied.end(), candidate.begin() + kReplyDataStart);
+        };
+        SV_FUZZ_CHECK(std::any_of(pieces.begin(), pieces.end(), isTheReply));
     }
     return 0;
 }

@@ -12,6 +12,8 @@ constexpr uint8_t kProgramReply[] = {0x53, 0x00, 0x0F};
 constexpr size_t kRequestSize = 9;
 constexpr size_t kSlotByte = 7;
 constexpr size_t kDataStart = 8;
+// Middle C, played right behind a reply that has lost its end.
+const KeyboardSimulator::Bytes kNoteOn = {0x90, 0x3C, 0x40};
 
 bool StartsWith(const KeyboardSimulator::Bytes& bytes, const uint8_t (&command)[3])
 {
@@ -185,6 +187,18 @@ void KeyboardSimulator::Reply(int32_t slot)
         Schedule(now, send(ReplyOf(slot, program, kReplySize)));
         Schedule(now, send(ReplyOf(slot, answer.secondProgram.value_or(program), kReplySize)));
         return;
+    case Answer::Mode::CutOff: {
+        Bytes reply = ReplyOf(slot, program, kReplySize);
+        reply.back() = 0x00;
+        Schedule(now, [this, reply] {
+            mDevice.Deliver(reply);
+            mDevice.Deliver(kNoteOn);
+            const std::lock_guard<std::mutex> sentLock(mMutex);
+            ++mAnswersSent;
+            mChanged.notify_all();
+        });
+        return;
+    }
     case Answer::Mode::InPieces: {
         const Bytes reply = ReplyOf(slot, program, kReplySize);
         std::vector<Bytes> pieces;

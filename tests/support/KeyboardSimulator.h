@@ -1,8 +1,9 @@
 // The keyboard on a virtual MIDI device named "Vudozi Vedozi Duruzava": it answers a get-program
 // request (F0 47 7F 3E 66 00 01 s F7) with the program reply from its RAM (slot 0) or one of its
 // four stored programs, and stores what a send-program message writes. A test can make it stay
-// silent, answer late, answer with a wrong length, answer in pieces, answer twice or send junk
-// ahead of its answer. It runs in-process or, published on JACK, for other processes.
+// silent, answer late, answer with a wrong length, answer in pieces, answer twice, cut its answer
+// off or send junk ahead of its answer. It runs in-process or, published on JACK, for other
+// processes.
 #pragma once
 
 #include "VirtualMidiDevice.h"
@@ -41,6 +42,7 @@ public:
             WrongLength, // a reply of length bytes: header, slot, data cut or padded, F7
             InPieces,    // the reply in pieces of the given sizes (the rest in the last piece)
             Twice,       // the reply, then a second one (with secondProgram when given)
+            CutOff,      // the reply with a data byte for its F7, then a note-on that cuts it off
         };
         Mode mode = Mode::Normal;
         std::chrono::milliseconds delay{0};

@@ -5,6 +5,7 @@
 //   answer normal | silent | late <ms> | length <n> | twice [<program hex>]
 //   answer pieces <size>... [wire]    pieces in buffers of their own, or one after another
 //   answer junk <hex>[, <hex>]...     the reply, after these messages
+//   answer cutoff                     the reply with a data byte for its F7, then a note-on
 //   program <slot> <hex>              sets a slot (14 bytes)
 //   show <slot>                       answers "program <slot> <hex>" before "ok"
 //   deliver <hex>                     sends one message to the program's input

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -137,14 +138,17 @@ TEST_F(MidiManagerTest, AReplyInPiecesOnTheWireIsAppliedWhole)
 
 TEST_F(MidiManagerTest, AReplyBehindJunkOnTheWireIsApplied)
 {
-    // Messages that never close and fill the port's input buffers to the end: the buffers have
-    // gone back whole before anything shows that the message was cut off.
+    // Messages that never close, some filling the port's input buffers to the end: those buffers
+    // have gone back whole before anything shows that the message was cut off.
     const auto unfinished = [](size_t size) {
         Bytes bytes(size, 0x11);
         bytes.front() = 0xF0;
         return bytes;
     };
     const size_t buffer = SV::LMidiCapturePort::kBufferSize;
+    // A reply of another program that lost its F7 to a data byte: a note cuts it off.
+    Bytes withoutEnd = Reply(1, KeyboardSimulator::DefaultProgram());
+    withoutEnd.back() = 0x00;
     const struct
     {
         const char* name;
@@ -153,6 +157,7 @@ TEST_F(MidiManagerTest, AReplyBehindJunkOnTheWireIsApplied)
         {"one buffer, cut off by a status byte, then a stray end",
          {unfinished(buffer), {0xD9, 0x0F}, {0xF7}}},
         {"two buffers, cut off by the reply's start", {unfinished(2 * buffer)}},
+        {"a reply without its end, cut off by a note", {withoutEnd, {0x90, 0x3C, 0x40}}},
     };
     keyboard->SetProgram(1, kProgram);
     manager->SetReplyTimeout(60000);
@@ -182,7 +187,7 @@ TEST_F(MidiManagerTest, OnlyTheFirstOfTwoRepliesIsApplied)
     EXPECT_EQ(SetCallsOf(kProgram), engine->SetCalls());
 }
 
-TEST_F(MidiManagerTest, OnlyAReplyOfTheRightLengthHeaderAndSlotIsApplied)
+TEST_F(MidiManagerTest, OnlyAReplyOfTheRightLengthHeaderSlotAndEndIsApplied)
 {
     Bytes otherSlot = Reply(3, kProgram);
     Bytes noF7 = Reply(1, kProgram);
@@ -201,7 +206,8 @@ TEST_F(MidiManagerTest, OnlyAReplyOfTheRightLengthHeaderAndSlotIsApplied)
         Bytes reply;
         int32_t result;
     } cases[] = {{"another slot", otherSlot, -3},
-                 {"no F7 at the end", noF7, 0},
+                 // A reply that lost its F7 to a data byte, as one cut off by the note behind it.
+                 {"no F7 at the end", noF7, -3},
                  {"byte 6 is not 0F", wrongCommand, -3},
                  {"another device", wrongDevice, -3},
                  {"22 bytes", shorter, -3},
@@ -611,6 +617,41 @@ TEST_F(MidiManagerTest, OperationsThatWaitForAnAnswerLeaveNoHandlerAndNoPortBehi
         EXPECT_EQ(0, portLayer->GetCapturePortCount()) << one.operation;
         EXPECT_EQ(0, portLayer->GetRenderPortCount()) << one.operation;
     }
+}
+
+// A manager whose identity request fails with an exception: the firmware check has registered
+// the reply handler and opened both ports by then.
+class ManagerWhoseInquiryThrows : public SV::LMidiManager
+{
+public:
+    int32_t SendDeviceInquiry(const SV::RCPtr<SV::LMidiRenderPort>& /*port*/) override
+    {
+        ++mInquiries;
+        throw std::runtime_error("the output device went away");
+    }
+
+    int32_t GetInquiries() const { return mInquiries; }
+
+private:
+    int32_t mInquiries = 0;
+};
+
+TEST_F(MidiManagerTest, AnExceptionAfterTheHandlerWasRegisteredTakesTheHandlerAndThePortsWithIt)
+{
+    const SV::RCPtr<ManagerWhoseInquiryThrows> throwing(new ManagerWhoseInquiryThrows());
+    EXPECT_THROW(throwing->IsDeviceFirmwareVersionUseable(), std::runtime_error);
+    ASSERT_EQ(1, throwing->GetInquiries());
+    const SV::RCPtr<SV::LMidiComm> portLayer = throwing->GetPortLayer();
+    ASSERT_TRUE(portLayer);
+    EXPECT_FALSE(portLayer->HasClient(throwing.Get()));
+    EXPECT_EQ(0, portLayer->GetCapturePortCount());
+    EXPECT_EQ(0, portLayer->GetRenderPortCount());
+
+    // The next get registers afresh and takes its reply.
+    keyboard->SetProgram(1, kProgram);
+    EXPECT_EQ(0, throwing->GetPresetFromMidiDevice(1));
+    EXPECT_EQ(SetCallsOf(kProgram), engine->SetCalls());
+    EXPECT_FALSE(throwing->GetPortLayer()->HasClient(throwing.Get()));
 }
 
 // The program's own engine, working without the device-control library, as it does when the

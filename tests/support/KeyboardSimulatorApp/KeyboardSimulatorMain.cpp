@@ -82,6 +82,8 @@ std::string Execute(KeyboardSimulator& keyboard, const std::string& line)
                 }
                 answer.secondProgram = second;
             }
+        } else if (mode == "cutoff") {
+            answer.mode = KeyboardSimulator::Answer::Mode::CutOff;
         } else if (mode == "junk") {
             std::istringstream messages(Rest(words));
             std::string text;
