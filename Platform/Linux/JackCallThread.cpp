@@ -1,5 +1,7 @@
 #include "JackCallThread.h"
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 #include <utility>
 
@@ -7,6 +9,14 @@ namespace svp::midi {
 namespace {
 
 thread_local bool tOnCallThread = false;
+
+// When the server's last cycle came, in steady clock ticks: written on JACK's threads.
+std::atomic<JackCallThread::Clock::rep> sLastCycle{0};
+
+JackCallThread::Clock::time_point LastCycle()
+{
+    return JackCallThread::Clock::time_point(JackCallThread::Clock::duration(sLastCycle.load()));
+}
 
 // What the caller of one call and the call thread share.
 struct CallState
@@ -69,16 +79,12 @@ bool JackCallThread::RunAndWait(std::function<void()> call, std::function<void()
     });
     StartLocked();
     mWork.notify_one();
-    // A request that starts meanwhile is not announced: the wait looks again at the latest when
-    // one that started now would have gone unanswered too long.
     while (!state->done) {
         if (IsServerSilentLocked()) {
             state->givenUp = true;
             return false;
         }
-        const auto lookAgain =
-            mRequestSince ? *mRequestSince + kAnswerLimit : Clock::now() + kAnswerLimit;
-        mAnswer.wait_until(lock, lookAgain);
+        mAnswer.wait_until(lock, LookAgainLocked());
     }
     return true;
 }
@@ -109,9 +115,32 @@ bool JackCallThread::IsServerSilent()
     return IsServerSilentLocked();
 }
 
+void JackCallThread::NoteServerCycle()
+{
+    sLastCycle.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+}
+
 bool JackCallThread::IsServerSilentLocked() const
 {
-    return mRequestSince && Clock::now() - *mRequestSince >= kAnswerLimit;
+    if (!mRequestSince) {
+        return false;
+    }
+    const Clock::time_point now = Clock::now();
+    const auto unanswered = now - *mRequestSince;
+    const auto sinceActivity = now - std::max(*mRequestSince, LastCycle());
+    return unanswered >= kBusyAnswerLimit ||
+           (unanswered >= kAnswerLimit && sinceActivity >= kAnswerLimit);
+}
+
+JackCallThread::Clock::time_point JackCallThread::LookAgainLocked() const
+{
+    // A request that starts meanwhile is not announced: the wait looks again at the latest when
+    // one that started now could be taken as unanswered.
+    if (!mRequestSince) {
+        return Clock::now() + kAnswerLimit;
+    }
+    return std::min(*mRequestSince + kBusyAnswerLimit,
+                    std::max(*mRequestSince, LastCycle()) + kAnswerLimit);
 }
 
 void JackCallThread::Asked(bool asking)

@@ -2,11 +2,13 @@
 // at a time and in the order they were asked for. Internal to the platform layer.
 //
 // libjack's requests to a server that has stopped answering never return; such a request holds
-// up this thread only. Whoever waits for a call here waits until it is done, or until a request
-// has gone unanswered for kAnswerLimit: the server is then taken as gone, by all who ask while
-// that request is still out, until it answers. Only a request the server must answer counts; a
-// wait for the server's cycles does not, as cycles come late on a loaded machine or while the
-// server drops a client that went away, and such a wait is bounded by its own limit.
+// up this thread only. Whoever waits for a call here waits until it is done, or until the server
+// is taken as gone: a request has gone unanswered for kAnswerLimit and no cycle of the server
+// has come for as long. A server whose cycles come is at work, only slow: a loaded machine, or a
+// client that went away and that the server waits for, delays its answers without stopping
+// them, and such a request is waited for up to kBusyAnswerLimit. A wait for the server's cycles
+// is no request: it is bounded by its own limit. Once the server is taken as gone, all who ask
+// while that request is still out are told so at once, until it is answered.
 //
 // The thread lives as long as the process, as the clients it serves do, so that a get or a send
 // neither starts a thread nor waits for one to start.
@@ -28,9 +30,12 @@ class JackCallThread
 public:
     using Clock = std::chrono::steady_clock;
 
-    // How long a request to the server may go unanswered before the server is taken as gone: as
-    // long as a get waits for the keyboard's reply.
+    // How long a request to the server may go unanswered, with no cycle of the server coming
+    // either, before the server is taken as gone: as long as a get waits for the keyboard's
+    // reply.
     static constexpr std::chrono::milliseconds kAnswerLimit{1000};
+    // How long a request is waited for while the server's cycles come.
+    static constexpr std::chrono::milliseconds kBusyAnswerLimit{10000};
 
     // Lives for the whole process: the thread may be held in libjack while the process ends.
     static JackCallThread& Shared();
@@ -64,6 +69,9 @@ public:
     bool IsServerSilent();
     // Whether this is the call thread.
     static bool IsCurrent();
+    // Told by the process callback of every client of this process, once a cycle, on JACK's
+    // thread: the server is at work. Takes no lock.
+    static void NoteServerCycle();
 
     // Marks a call of this thread into libjack that waits for the server's answer. Elsewhere (a
     // device published on a client of its own) it marks nothing.
@@ -92,6 +100,8 @@ private:
     // it was under way, when the server left a request unanswered meanwhile.
     bool RunAndWait(std::function<void()> call, std::function<void()> unclaimed);
     bool IsServerSilentLocked() const;
+    // When a caller looks again whether the server has answered or is to be taken as gone.
+    Clock::time_point LookAgainLocked() const;
     void Asked(bool asking);
     void StartLocked();
     void Loop();

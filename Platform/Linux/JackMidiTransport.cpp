@@ -313,6 +313,7 @@ private:
             Transmit(client.mOutputs[slot], frames);
         }
         client.mCycles.fetch_add(1);
+        JackCallThread::NoteServerCycle();
         if (client.mCycleWaiters.load() > 0) {
             client.mCycleChanged.notify_all();
         }

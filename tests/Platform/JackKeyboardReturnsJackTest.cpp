@@ -31,6 +31,8 @@ const Bytes kGetRequest = {0xF0, 0x47, 0x7F, 0x3E, 0x66, 0x00, 0x01, 0x01, 0xF7}
 const std::string kKeyboard = svtest::KeyboardSimulator::kDeviceName;
 // Longer than the layer waits for the server to answer a request (1 s).
 constexpr auto kStoppedFor = 1500ms;
+// A keyboard on a busy machine may take its time: these limits only guard against a hang.
+constexpr auto kReceiveLimit = 15s;
 
 class JackKeyboardReturnsJackTest : public ::testing::Test
 {
@@ -60,10 +62,10 @@ protected:
         const size_t received = mKeyboard->GetReceived().size();
         const size_t events = connection.GetEvents().size();
         ASSERT_EQ(MMSYSERR_NOERROR, connection.SendLong(kGetRequest));
-        ASSERT_TRUE(mKeyboard->WaitForReceived(received + 1))
+        ASSERT_TRUE(mKeyboard->WaitForReceived(received + 1, kReceiveLimit))
             << "the request did not reach the keyboard";
         EXPECT_EQ(kGetRequest, mKeyboard->GetReceived().back());
-        EXPECT_TRUE(connection.WaitForEvents(events + 1)) << "no reply came back";
+        EXPECT_TRUE(connection.WaitForEvents(events + 1, kReceiveLimit)) << "no reply came back";
     }
 
     svtest::ScopedEnvironment mEnvironment;
@@ -107,7 +109,7 @@ TEST_F(JackKeyboardReturnsJackTest, AKeyboardKilledDuringAGetIsReachedAgainOnceI
         for (int32_t request = 0; request < 20; ++request) {
             ASSERT_EQ(MMSYSERR_NOERROR, connection.SendLong(kGetRequest));
         }
-        ASSERT_TRUE(mKeyboard->WaitForReceived(20));
+        ASSERT_TRUE(mKeyboard->WaitForReceived(20, kReceiveLimit));
         ASSERT_EQ(MMSYSERR_NOERROR, connection.SendLong(kGetRequest));
         mKeyboard->Kill();
     }
