@@ -59,20 +59,6 @@ void KeyboardSimulatorProcess::Kill()
     }
 }
 
-void KeyboardSimulatorProcess::Stop()
-{
-    if (mProcess->IsStarted()) {
-        ::kill(mProcess->GetPid(), SIGSTOP);
-    }
-}
-
-void KeyboardSimulatorProcess::Continue()
-{
-    if (mProcess->IsStarted()) {
-        ::kill(mProcess->GetPid(), SIGCONT);
-    }
-}
-
 bool KeyboardSimulatorProcess::Command(const std::string& command, std::vector<std::string>* output)
 {
     if (!mProcess->WriteLine(command)) {

@@ -40,10 +40,6 @@ public:
     // Ends the program at once (SIGKILL), as a keyboard whose driver crashed: its JACK client goes
     // without leaving the server. Waits until it has ended.
     void Kill();
-    // Stops the program where it is (SIGSTOP) and lets it go on (SIGCONT): its JACK client then
-    // misses the server's cycles, as one held up by a loaded machine.
-    void Stop();
-    void Continue();
 
     // Sends a command and waits for its "ok"; lines it printed before are returned in output.
     bool Command(const std::string& line, std::vector<std::string>* output = nullptr);
