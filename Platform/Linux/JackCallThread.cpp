@@ -55,7 +55,9 @@ JackCallThread::Request::~Request()
 bool JackCallThread::RunAndWait(std::function<void()> call, std::function<void()> unclaimed)
 {
     std::unique_lock<std::mutex> lock(mMutex);
-    if (IsServerSilentLocked()) {
+    // Behind a request that a caller gave up on already, a call would only wait out its limit
+    // too: one device operation of the window costs it the limit once, not once for each call.
+    if (IsServerSilentLocked() || mRequestOutlastedACaller) {
         return false;
     }
     const auto state = std::make_shared<CallState>();
@@ -79,12 +81,18 @@ bool JackCallThread::RunAndWait(std::function<void()> call, std::function<void()
     });
     StartLocked();
     mWork.notify_one();
+    const Clock::time_point deadline = Clock::now() + mLimits.call;
     while (!state->done) {
         if (IsServerSilentLocked()) {
             state->givenUp = true;
             return false;
         }
-        mAnswer.wait_until(lock, LookAgainLocked());
+        if (Clock::now() >= deadline) {
+            state->givenUp = true;
+            mRequestOutlastedACaller = mRequestSince.has_value();
+            return false;
+        }
+        mAnswer.wait_until(lock, std::min(deadline, LookAgainLocked()));
     }
     return true;
 }
@@ -115,6 +123,18 @@ bool JackCallThread::IsServerSilent()
     return IsServerSilentLocked();
 }
 
+JackCallThread::Limits JackCallThread::GetLimits()
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    return mLimits;
+}
+
+void JackCallThread::SetLimits(const Limits& limits)
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    mLimits = limits;
+}
+
 void JackCallThread::NoteServerCycle()
 {
     sLastCycle.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
@@ -128,8 +148,8 @@ bool JackCallThread::IsServerSilentLocked() const
     const Clock::time_point now = Clock::now();
     const auto unanswered = now - *mRequestSince;
     const auto sinceActivity = now - std::max(*mRequestSince, LastCycle());
-    return unanswered >= kBusyAnswerLimit ||
-           (unanswered >= kAnswerLimit && sinceActivity >= kAnswerLimit);
+    return unanswered >= mLimits.busyAnswer ||
+           (unanswered >= mLimits.answer && sinceActivity >= mLimits.answer);
 }
 
 JackCallThread::Clock::time_point JackCallThread::LookAgainLocked() const
@@ -137,16 +157,17 @@ JackCallThread::Clock::time_point JackCallThread::LookAgainLocked() const
     // A request that starts meanwhile is not announced: the wait looks again at the latest when
     // one that started now could be taken as unanswered.
     if (!mRequestSince) {
-        return Clock::now() + kAnswerLimit;
+        return Clock::now() + mLimits.answer;
     }
-    return std::min(*mRequestSince + kBusyAnswerLimit,
-                    std::max(*mRequestSince, LastCycle()) + kAnswerLimit);
+    return std::min(*mRequestSince + mLimits.busyAnswer,
+                    std::max(*mRequestSince, LastCycle()) + mLimits.answer);
 }
 
 void JackCallThread::Asked(bool asking)
 {
     const std::lock_guard<std::mutex> lock(mMutex);
     mRequestSince = asking ? std::optional<Clock::time_point>(Clock::now()) : std::nullopt;
+    mRequestOutlastedACaller = false;
 }
 
 void JackCallThread::StartLocked()

@@ -2,13 +2,18 @@
 // at a time and in the order they were asked for. Internal to the platform layer.
 //
 // libjack's requests to a server that has stopped answering never return; such a request holds
-// up this thread only. Whoever waits for a call here waits until it is done, or until the server
-// is taken as gone: a request has gone unanswered for kAnswerLimit and no cycle of the server
-// has come for as long. A server whose cycles come is at work, only slow: a loaded machine, or a
-// client that went away and that the server waits for, delays its answers without stopping
-// them, and such a request is waited for up to kBusyAnswerLimit. A wait for the server's cycles
-// is no request: it is bounded by its own limit. Once the server is taken as gone, all who ask
-// while that request is still out are told so at once, until it is answered.
+// up this thread only. Whoever waits for a call here waits until it is done, for the call limit
+// at most, whatever the server does meanwhile: the window's thread asks here, and one device
+// operation costs it no more than that. A server whose cycles come may still hold every request:
+// it answers them on a thread of its own, which a stopped client anywhere on the server holds up.
+// While a request that a caller gave up on is still out, those who ask are told so at once.
+//
+// Apart from that, the server is taken as gone when a request has gone unanswered for the answer
+// limit and no cycle of the server has come for as long, or for the busy answer limit while they
+// come: a loaded machine, or a client that went away and that the server waits for, delays its
+// answers without stopping them. Once the server is taken as gone, all who ask while that request
+// is still out are told so at once, until it is answered. A wait for the server's cycles is no
+// request: it is bounded by its own limit.
 //
 // The thread lives as long as the process, as the clients it serves do, so that a get or a send
 // neither starts a thread nor waits for one to start.
@@ -30,12 +35,18 @@ class JackCallThread
 public:
     using Clock = std::chrono::steady_clock;
 
-    // How long a request to the server may go unanswered, with no cycle of the server coming
-    // either, before the server is taken as gone: as long as a get waits for the keyboard's
-    // reply.
-    static constexpr std::chrono::milliseconds kAnswerLimit{1000};
-    // How long a request is waited for while the server's cycles come.
-    static constexpr std::chrono::milliseconds kBusyAnswerLimit{10000};
+    struct Limits
+    {
+        // How long a request to the server may go unanswered, with no cycle of the server coming
+        // either, before the server is taken as gone: as long as a get waits for the keyboard's
+        // reply.
+        std::chrono::milliseconds answer{1000};
+        // How long a request may go unanswered while the server's cycles come before the server
+        // is taken as gone.
+        std::chrono::milliseconds busyAnswer{10000};
+        // How long a caller waits for its call in all, queued and under way.
+        std::chrono::milliseconds call{2000};
+    };
 
     // Lives for the whole process: the thread may be held in libjack while the process ends.
     static JackCallThread& Shared();
@@ -67,6 +78,10 @@ public:
     void PostAt(Clock::time_point when, std::function<void()> call);
 
     bool IsServerSilent();
+
+    Limits GetLimits();
+    // Tests shorten the limits; a caller waiting already keeps the limit it started with.
+    void SetLimits(const Limits& limits);
     // Whether this is the call thread.
     static bool IsCurrent();
     // Told by the process callback of every client of this process, once a cycle, on JACK's
@@ -100,7 +115,7 @@ private:
     // it was under way, when the server left a request unanswered meanwhile.
     bool RunAndWait(std::function<void()> call, std::function<void()> unclaimed);
     bool IsServerSilentLocked() const;
-    // When a caller looks again whether the server has answered or is to be taken as gone.
+    // When a caller looks again whether the server is to be taken as gone.
     Clock::time_point LookAgainLocked() const;
     void Asked(bool asking);
     void StartLocked();
@@ -113,6 +128,8 @@ private:
     std::multimap<Clock::time_point, std::function<void()>> mTimed;
     bool mStarted = false;
     std::optional<Clock::time_point> mRequestSince; // of the request out now
+    bool mRequestOutlastedACaller = false;          // the request out now
+    Limits mLimits;
 };
 
 // A call into libjack that waits for the server's answer.

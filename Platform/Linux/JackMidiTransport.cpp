@@ -430,14 +430,18 @@ struct JackPortsFree
 
 // Which calls into libjack may wait for the server, and so where each is made:
 // - requests the server answers over its socket: opening, activating, deactivating and closing a
-//   client, registering a port, connecting and disconnecting. A server that is stopped or wedged
-//   never answers them: they are made on the call thread alone (JackCallThread), marked with
-//   AskServer, and no lock is held across them.
+//   client, registering a port, connecting and disconnecting. A server that is stopped or wedged,
+//   or that waits for a stopped client of its own, never answers them: they are made on the call
+//   thread alone (JackCallThread), marked with AskServer, and a caller waits for them within the
+//   call thread's limit. The session's lock is never held across them; a client's lock of its
+//   port table (mAddMutex) is held across jack_port_register, and only the thread that adds the
+//   client's ports takes it.
 // - reads of the graph the server keeps in shared memory: listing the ports (jack_get_ports), a
 //   port's name and its connections (jack_port_name, jack_port_connected,
-//   jack_port_connected_to). They never wait for the server, so they are made where they are
-//   asked, under the session's lock, which keeps the call thread from abandoning the clients
-//   meanwhile.
+//   jack_port_connected_to). They never wait for an answer of the server, though
+//   jack_port_connected_to may wait about one period while a change of the graph is pending, so
+//   they are made where they are asked, under the session's lock, which keeps the call thread
+//   from abandoning the clients meanwhile.
 // - the process callback's buffers and the ring buffers: process memory.
 class JackSession;
 

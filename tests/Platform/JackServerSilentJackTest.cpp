@@ -2,6 +2,8 @@
 // does (here it is paused with SIGSTOP): whatever the layer was doing then, a listing or an
 // opening of a device comes back within about a get's reply time, a device that needs the server
 // is not opened, and once the server answers again the keyboard is reached.
+#include "ChildProcess.h"
+#include "JackCallThread.h"
 #include "JackGraphObserver.h"
 #include "JackServer.h"
 #include "KeyboardSimulator.h"
@@ -12,15 +14,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+
+#include <signal.h>
 
 namespace {
 
@@ -28,8 +34,8 @@ using namespace std::chrono_literals;
 using svtest::MidiTestConnection;
 
 // How long one listing or opening may take while the server does not answer: the layer's own
-// wait for an answer (1 s), with room for a loaded machine.
-constexpr auto kCallLimit = 3s;
+// bound on a caller's wait, with room for a loaded machine.
+constexpr auto kCallLimit = svp::midi::JackCallThread::Limits{}.call + 2s;
 // The layer's clients leave the server's cycle 2 s after the last device closed; listings go on
 // past that moment by this much.
 constexpr auto kPastIdleRelease = 4s;
@@ -37,16 +43,17 @@ constexpr auto kPastIdleRelease = 4s;
 const std::string kProgram = "Vedozi Duruzava Program Editor";
 
 // Makes calls as the editor's window makes them, on a thread of its own, so that a call the
-// server holds up fails the test instead of hanging it. The server is resumed before the thread
-// is joined: a call held up then ends.
+// server holds up fails the test instead of hanging it. The server is let go on (`answerAgain`)
+// before the thread is joined: a call held up then ends.
 class WatchedCalls
 {
 public:
-    explicit WatchedCalls(svtest::JackServer& server) : mServer(server), mThread([this] { Loop(); })
+    explicit WatchedCalls(std::function<void()> answerAgain)
+        : mAnswerAgain(std::move(answerAgain)), mThread([this] { Loop(); })
     {}
     ~WatchedCalls()
     {
-        mServer.Resume();
+        mAnswerAgain();
         {
             const std::lock_guard<std::mutex> lock(mMutex);
             mEnding = true;
@@ -89,7 +96,7 @@ private:
         }
     }
 
-    svtest::JackServer& mServer;
+    const std::function<void()> mAnswerAgain;
     std::mutex mMutex;
     std::condition_variable mChanged;
     std::function<void()> mCall;
@@ -139,7 +146,7 @@ TEST_P(JackServerSilentJackTest, ListingAndOpeningComeBackAndTheKeyboardIsReache
     std::unique_ptr<MidiTestConnection> held;
     std::unique_ptr<MidiTestConnection> opened;
     {
-        WatchedCalls calls(server);
+        WatchedCalls calls([&] { server.Resume(); });
         if (when == SilentWhen::WhileTheKeyboardIsOpen) {
             held = std::make_unique<MidiTestConnection>(name);
             ASSERT_TRUE(held->IsOpen());
@@ -190,5 +197,97 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SilentCase>& moment) {
         return std::string(moment.param.name);
     });
+
+// A client of the server that is stopped (a patch bay held in a debugger or suspended in its
+// terminal) with its notices piled up makes the server hold every request, while the cycles of
+// the layer's clients go on: an opening that needs a request gives up within the layer's bound,
+// and once that client goes on the keyboard is reached again.
+TEST(JackClientStoppedJackTest, AnOpeningGivesUpWithinItsBoundAndTheKeyboardIsReachedAfterwards)
+{
+    svtest::ScopedEnvironment environment;
+    environment.Set("JACK_DEFAULT_SERVER", "");
+    environment.Set("JACK_NO_START_SERVER", "1");
+    // Asynchronous: the server runs the cycle without waiting for the stopped client.
+    svtest::JackServer server(256, svtest::JackServer::Cycle::Asynchronous);
+    if (server.IsMissing()) {
+        GTEST_SKIP() << server.GetProblem();
+    }
+    ASSERT_TRUE(server.IsRunning()) << server.GetProblem();
+    svtest::KeyboardSimulatorProcess keyboard(SV_KEYBOARD_SIMULATOR);
+    ASSERT_TRUE(keyboard.IsReady()) << keyboard.GetProblem();
+    svtest::ChildProcess::Options options;
+    options.arguments = {SV_PATCH_BAY};
+    options.pipeInput = true;
+    options.pipeOutput = true;
+    svtest::ChildProcess patchBay(options);
+    ASSERT_EQ(patchBay.ReadLine(10s), std::optional<std::string>("ready"));
+    const std::string name = svtest::KeyboardSimulator::kDeviceName;
+    const std::string keyboardOut = name + ":" + name + " MIDI 1 out";
+    svtest::GraphObserver observer;
+    ASSERT_TRUE(observer.IsOpen());
+
+    // The layer's clients are in the cycle, with the keyboard open.
+    auto held = std::make_unique<MidiTestConnection>(name);
+    ASSERT_TRUE(held->IsOpen());
+    ASSERT_EQ(::kill(patchBay.GetPid(), SIGSTOP), 0);
+    std::atomic<bool> goneOn{false};
+    auto goOn = [&] {
+        if (!goneOn.exchange(true)) {
+            ::kill(patchBay.GetPid(), SIGCONT);
+        }
+    };
+    // Connections made and undone pile up the stopped client's notices until the server holds
+    // its requests, on a thread of their own, which the server then holds up until the client
+    // goes on.
+    std::atomic<int32_t> answered{0};
+    std::thread pileUp([&] {
+        while (!goneOn.load()) {
+            observer.Connect(keyboardOut, "patch bay:in");
+            observer.Disconnect(keyboardOut, "patch bay:in");
+            ++answered;
+        }
+    });
+    const std::unique_ptr<std::thread, std::function<void(std::thread*)>> goOnAtEnd(
+        &pileUp, [&](std::thread* thread) {
+            goOn();
+            thread->join();
+        });
+    {
+        WatchedCalls calls(goOn);
+        // The hold shows only as answers that stop coming.
+        int32_t seen = -1;
+        const auto giveUpAt = std::chrono::steady_clock::now() + 20s;
+        while (answered.load() != seen && std::chrono::steady_clock::now() < giveUpAt) {
+            seen = answered.load();
+            std::this_thread::sleep_for(1s);
+        }
+        ASSERT_EQ(answered.load(), seen)
+            << "the server answered every request behind a stopped client";
+        std::unique_ptr<MidiTestConnection> opened;
+        ASSERT_TRUE(calls.Make([&] { opened = std::make_unique<MidiTestConnection>(name); }))
+            << "opening the keyboard was held up by the server";
+        EXPECT_FALSE(opened->IsOpen()) << "opened while the server held its requests";
+        EXPECT_EQ(answered.load(), seen) << "the server stopped holding its requests meanwhile";
+        // The keyboard opened already is still reached: nothing of it needs a request.
+        const size_t before = keyboard.GetReceived().size();
+        ASSERT_TRUE(calls.Make([&] { EXPECT_EQ(MMSYSERR_NOERROR, held->SendShort(0x403C90)); }));
+        EXPECT_TRUE(keyboard.WaitForReceived(before + 1));
+        opened.reset();
+    } // the stopped client goes on
+    held.reset();
+
+    {
+        MidiTestConnection again(name);
+        ASSERT_TRUE(again.IsOpen()) << "the keyboard was not reached once the server answered";
+        const size_t before = keyboard.GetReceived().size();
+        ASSERT_EQ(MMSYSERR_NOERROR, again.SendShort(0x403C90));
+        EXPECT_TRUE(keyboard.WaitForReceived(before + 1));
+    }
+    // The opening given up on hands its ports back once the server answers: with none in use,
+    // the clients leave the cycle, which drops their connections.
+    EXPECT_TRUE(observer.WaitUntil(
+        [&] { return observer.ConnectionsOfPortsStartingWith(kProgram) == 0; }, 20s))
+        << "a port of the layer stayed in use";
+}
 
 } // namespace

@@ -66,6 +66,17 @@ public:
         return connections;
     }
 
+    // Connects an output port to an input port by their full names, or undoes that; false when
+    // the server refused. A request: the server may hold it.
+    bool Connect(const std::string& source, const std::string& destination)
+    {
+        return jack_connect(mClient, source.c_str(), destination.c_str()) == 0;
+    }
+    bool Disconnect(const std::string& source, const std::string& destination)
+    {
+        return jack_disconnect(mClient, source.c_str(), destination.c_str()) == 0;
+    }
+
     // Waits until the condition holds, looking again whenever a connection is made or broken.
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit)
     {
