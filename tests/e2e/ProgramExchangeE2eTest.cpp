@@ -7,8 +7,10 @@
 
 #include "ChildProcess.h"
 #include "FakeFileChooser.h"
+#include "HeldServerRequests.h"
 #include "HexBytes.h"
 #include "KeyboardProcessTest.h"
+#include "KeyboardSimulator.h"
 #include "ProfileFile.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
@@ -56,6 +58,9 @@ constexpr auto kHangLimit = 30s;
 // An action whose effect has not shown within this time is taken again, at most kAttempts times.
 constexpr auto kEffectLimit = 5s;
 constexpr int32_t kAttempts = 3;
+// How long a get may take to fail while the server holds its requests: the JACK layer's bound
+// of 2 s, with room for a loaded machine and sanitizers.
+constexpr auto kHeldServerLimit = 6s;
 
 // Points of the main window, from the skin: the menu bar's File title, the rows of its popup
 // (22 pixels each, from y 27) and of the sub-menus that open beside them, and the program bank
@@ -223,6 +228,11 @@ protected:
         ::chmod(mRuntime.Path().c_str(), 0700);
         mEnvironment.Set("XDG_CONFIG_HOME", mConfig.Path().c_str());
         mEnvironment.Set("XDG_RUNTIME_DIR", mRuntime.Path().c_str());
+        StartEditor();
+    }
+
+    void StartEditor()
+    {
         // Main windows of editors that other tests on this display started are not this one.
         svtest::X11WindowDriver::Query query{kMainWindowClass, 0, {}};
         for (const Window other : mDriver.FindWindows(query)) {
@@ -242,13 +252,8 @@ protected:
     // does that ends: one that is killed leaves a client behind that holds up the server's
     // cycle for the next test. A box left open keeps the window from closing: then it is
     // stopped.
-    void TearDown() override
+    void CloseEditor()
     {
-        // A test that paused the server and failed half-way lets it answer again first: the
-        // editor may be waiting for it.
-        if (sServer != nullptr) {
-            sServer->Resume();
-        }
         if (mEditor) {
             if (mWindow != 0) {
                 mDriver.Close(mWindow);
@@ -256,6 +261,21 @@ protected:
             if (!mEditor->WaitForExit(kCloseLimit)) {
                 mEditor->Stop();
             }
+        }
+        mEditor.reset();
+        mWindow = 0;
+    }
+
+    void TearDown() override
+    {
+        // A test that paused the server and failed half-way lets it answer again first: the
+        // editor may be waiting for it.
+        if (sServer != nullptr) {
+            sServer->Resume();
+        }
+        CloseEditor();
+        if (mServerOfItsOwn) {
+            StopTheServer();
         }
         // A test that stopped the suite's server leaves a new one, with its keyboard, to the
         // next tests.
@@ -271,6 +291,20 @@ protected:
         sKeyboard = nullptr;
         delete sServer;
         sServer = nullptr;
+    }
+
+    // Starts the editor again on a server of the test's own, with the keyboard on it; the next
+    // tests get one of the suite's kind again.
+    void RestartOnAServerOfItsOwn(int32_t framesPerPeriod, svtest::JackServer::Cycle cycle)
+    {
+        CloseEditor();
+        StopTheServer();
+        mServerOfItsOwn = true;
+        sServer = new svtest::JackServer(framesPerPeriod, cycle);
+        ASSERT_TRUE(sServer->IsRunning()) << sServer->GetProblem();
+        sKeyboard = new svtest::KeyboardSimulatorProcess(SV_KEYBOARD_SIMULATOR);
+        ASSERT_TRUE(sKeyboard->IsReady()) << sKeyboard->GetProblem();
+        StartEditor();
     }
 
     void SetSlot(int32_t slot, const Bytes& program)
@@ -524,6 +558,7 @@ protected:
     svtest::FakeFileChooser mChooser;
     std::unique_ptr<svtest::ChildProcess> mEditor;
     Window mWindow = 0;
+    bool mServerOfItsOwn = false;
     // What the window shows where the File menu opens, while it is closed.
     std::vector<uint32_t> mClosedMenu;
 };
@@ -762,6 +797,44 @@ TEST_F(ProgramExchangeE2e, AGetWhileTheServerDoesNotAnswerFailsAndTheNextGoesThr
     EXPECT_EQ(CloseMessageBox(), kGetFailed);
 
     sServer->Resume();
+    ClickButton(GetButton(1), BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
+}
+
+// A JACK server whose cycles go on but that holds every request behind a stopped client (a patch
+// bay suspended in its terminal, with notices piled up) costs a get that needs a request the
+// layer's bound and no more: its error box shows within seconds, the window never waits out the
+// server, and once that client goes on the next get goes through.
+TEST_F(ProgramExchangeE2e, AGetWhileAStoppedClientHoldsTheServerEndsInItsErrorBoxWithinSeconds)
+{
+    // Asynchronous: the server runs its cycle without the stopped client.
+    RestartOnAServerOfItsOwn(256, svtest::JackServer::Cycle::Asynchronous);
+    if (HasFatalFailure()) {
+        return;
+    }
+    SetSlot(1, kStoredProgram);
+    svtest::ChildProcess::Options options;
+    options.arguments = {SV_PATCH_BAY};
+    options.pipeInput = true;
+    options.pipeOutput = true;
+    svtest::ChildProcess patchBay(options);
+    ASSERT_EQ(patchBay.ReadLine(10s), std::optional<std::string>("ready"));
+    ClickButton(GetButton(1), BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
+
+    const std::string keyboard = svtest::KeyboardSimulator::kDeviceName;
+    svtest::HeldServerRequests held(patchBay.GetPid(), keyboard + ":" + keyboard + " MIDI 1 out",
+                                    "patch bay:in");
+    ASSERT_TRUE(held.Hold()) << "the server answered every request behind a stopped client";
+    const auto clicked = Clock::now();
+    ASSERT_TRUE(ClickOnceUntilABoxShows(GetButton(1)));
+    const auto waited = Clock::now() - clicked;
+    EXPECT_EQ(CloseMessageBox(), kGetFailed);
+    EXPECT_LT(waited, kHeldServerLimit)
+        << "the window waited for the server: "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+
+    held.GoOn();
     ClickButton(GetButton(1), BoxShown());
     EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
 }

@@ -10,13 +10,15 @@
 
 namespace {
 
-void OnPortRegistration(jack_port_id_t /*port*/, int /*registered*/, void* /*argument*/) {}
+void OnPortRegistration(jack_port_id_t /*port*/, int /*registered*/, void* /*argument*/)
+{}
 
 void OnPortConnect(jack_port_id_t /*a*/, jack_port_id_t /*b*/, int /*connected*/,
                    void* /*argument*/)
 {}
 
-void OnClientRegistration(const char* /*name*/, int /*registered*/, void* /*argument*/) {}
+void OnClientRegistration(const char* /*name*/, int /*registered*/, void* /*argument*/)
+{}
 
 int OnGraphOrder(void* /*argument*/)
 {
