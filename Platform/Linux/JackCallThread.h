@@ -80,7 +80,7 @@ public:
     bool IsServerSilent();
 
     Limits GetLimits();
-    // Tests shorten the limits; a caller waiting already keeps the limit it started with.
+    // Tests shorten the limits.
     void SetLimits(const Limits& limits);
     // Whether this is the call thread.
     static bool IsCurrent();
