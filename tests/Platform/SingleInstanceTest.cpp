@@ -25,6 +25,9 @@ constexpr const char* kName = "TestWindowClassPrevent";
 // Only against a hang: a hand-over that ends at all ends long before.
 constexpr auto kHangGuard = std::chrono::seconds(30);
 constexpr int32_t kHangGuardMs = 30000;
+// A later instance that waits on a holder of the lock notices within its pause that the holder
+// went; this leaves room for a loaded machine, and fails long before the 30 s of a start-up.
+constexpr auto kNoticeLimit = std::chrono::seconds(10);
 
 sockaddr_un AddressOf(const std::string& socketPath)
 {
@@ -140,6 +143,20 @@ protected:
         }
         return other.get();
     }
+
+    // The same for no longer than `limit`; true when the other side was done by then.
+    template <typename T>
+    bool ServeFor(const std::future<T>& other, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (other.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            mLoop.PumpOne(20);
+        }
+        return true;
+    }
 };
 
 TEST_F(SingleInstanceTest, ASecondInstanceHandsItsCommandLineToTheFirst)
@@ -242,6 +259,7 @@ TEST_F(SingleInstanceTest, ALaterInstanceWaitsPastItsRetriesForAHolderThatLives)
                 return true;
             }));
         });
+        EXPECT_TRUE(ServeFor(handOver, kNoticeLimit)) << c.what << ": the hand-over still waits";
         EXPECT_EQ(Serve(std::move(handOver)), c.expected) << c.what;
         mLoop.KillTimer(startUp); // when the hand-over ended first
         EXPECT_EQ(mReceived,
