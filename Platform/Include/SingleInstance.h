@@ -61,9 +61,11 @@ public:
     // holder of the lock lives and does not listen yet, it is waited for up to `startUpMs`, which
     // outlasts the slowest start-ups seen (20 s, a sanitizer build on a loaded machine) and no
     // more: a first instance that has not listened by then (its start failed and a box waits)
-    // keeps nobody from working.
+    // keeps nobody from working. When the holder goes before it answers (it crashed, or ended
+    // meanwhile), this instance takes the lock and is the first from then on: kNoAnswer with
+    // IsFirst() true, and it runs and listens as any first instance does.
     [[nodiscard]] HandOverResult HandOver(const std::string& commandLine, int32_t retryMs = 3000,
-                                          int32_t startUpMs = 30000) const;
+                                          int32_t startUpMs = 30000);
 
     const std::string& GetSocketPath() const { return mSocketPath; }
 
@@ -80,8 +82,11 @@ private:
     SingleInstance() = default;
     bool Accept();
     bool Receive(uint32_t key);
-    // A later instance: true while another process holds the lock, so is alive.
-    bool HolderLives() const;
+    // True when this instance holds the lock, now or from before; when another process holds
+    // it, false with errno EWOULDBLOCK.
+    bool TakeLockIfFree();
+    // The hand-over itself, which takes the lock only where it finds the holder gone.
+    HandOverResult Deliver(const std::string& commandLine, int32_t retryMs, int32_t startUpMs);
     // Takes the connection off the loop; its descriptor, which the caller closes.
     int Release(uint32_t key);
 

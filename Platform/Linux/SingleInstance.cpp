@@ -114,7 +114,7 @@ void SetTimeouts(int fd, int32_t milliseconds)
 }
 
 // Moves all `count` bytes through `transfer` (one recv or send), again after an interruption;
-// false when the socket fails or closes first.
+// false when the socket fails or closes first, with errno EAGAIN when its time was up.
 template <class Byte, class Transfer>
 bool TransferAll(Byte* bytes, size_t count, Transfer transfer)
 {
@@ -122,6 +122,9 @@ bool TransferAll(Byte* bytes, size_t count, Transfer transfer)
         const ssize_t n = transfer(bytes, count);
         if (n < 0 && errno == EINTR) {
             continue;
+        }
+        if (n == 0) {
+            errno = ECONNRESET; // closed: told apart from a time-out
         }
         if (n <= 0) {
             return false;
@@ -234,7 +237,7 @@ std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& name,
     }
     // The lock ends with the process, however it ends: a crashed first instance never keeps
     // the next one from starting.
-    instance->mLockHeld = flock(instance->mLockFd, LOCK_EX | LOCK_NB) == 0;
+    instance->TakeLockIfFree();
     return instance;
 }
 
@@ -359,22 +362,30 @@ int SingleInstance::Release(uint32_t key)
     return fd;
 }
 
-bool SingleInstance::HolderLives() const
+bool SingleInstance::TakeLockIfFree()
 {
-    if (mLockHeld) {
-        return true;
+    // Taken and kept, never tried and let go: a start that comes at that moment finds a holder
+    // that goes on to run and listen, not a lock that nobody holds a moment later.
+    if (!mLockHeld) {
+        mLockHeld = flock(mLockFd, LOCK_EX | LOCK_NB) == 0;
     }
-    // A shared lock is refused while the holder's stands, and is let go at once when taken: a
-    // start that comes now finds the lock free as before.
-    if (flock(mLockFd, LOCK_SH | LOCK_NB) == 0) {
-        flock(mLockFd, LOCK_UN);
-        return false;
-    }
-    return errno == EWOULDBLOCK;
+    return mLockHeld;
 }
 
 HandOverResult SingleInstance::HandOver(const std::string& commandLine, int32_t retryMs,
-                                        int32_t startUpMs) const
+                                        int32_t startUpMs)
+{
+    const HandOverResult result = Deliver(commandLine, retryMs, startUpMs);
+    // This instance runs on its own now: when nobody holds the lock, it is the first instance
+    // and takes the lock, or the next start would open a second window beside it.
+    if (result == HandOverResult::kNoAnswer) {
+        TakeLockIfFree();
+    }
+    return result;
+}
+
+HandOverResult SingleInstance::Deliver(const std::string& commandLine, int32_t retryMs,
+                                       int32_t startUpMs)
 {
     sockaddr_un address;
     if (!MakeAddress(mFolderFd, mSocketName, address) ||
@@ -398,6 +409,7 @@ HandOverResult SingleInstance::HandOver(const std::string& commandLine, int32_t 
         if (fd < 0) {
             return HandOverResult::kNoAnswer;
         }
+        bool queueFull = false;
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             const int flags = fcntl(fd, F_GETFL);
             if (!PeerIsThisUser(fd) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -408,16 +420,30 @@ HandOverResult SingleInstance::HandOver(const std::string& commandLine, int32_t 
             uint8_t answer = 0;
             const bool answered =
                 WriteAll(fd, message.data(), message.size()) && ReadAll(fd, &answer, 1);
+            const bool timedOut = !answered && (errno == EAGAIN || errno == EWOULDBLOCK);
             close(fd);
-            if (!answered) {
+            if (answered) {
+                return answer == 1 ? HandOverResult::kTaken : HandOverResult::kRefused;
+            }
+            // A first instance that hangs has had its time; one that closed the connection
+            // unanswered is ending, or crashed, and is looked at as one that does not listen.
+            if (timedOut) {
                 return HandOverResult::kNoAnswer;
             }
-            return answer == 1 ? HandOverResult::kTaken : HandOverResult::kRefused;
+        } else {
+            // A full queue is a first instance that listens, so is past its start-up.
+            queueFull = errno == EAGAIN;
+            close(fd);
         }
-        // A full queue is a first instance that listens, so is past its start-up.
-        const bool queueFull = errno == EAGAIN;
-        close(fd);
-        const bool startingUp = !queueFull && HolderLives();
+        // Nobody listens: when nobody holds the lock either, the holder is gone (or never was),
+        // and this instance takes the lock and is the first from now on.
+        bool startingUp = false;
+        if (!queueFull) {
+            if (TakeLockIfFree()) {
+                return HandOverResult::kNoAnswer;
+            }
+            startingUp = errno == EWOULDBLOCK;
+        }
         int32_t& waited = startingUp ? waitedForStartUp : retried;
         if (waited >= (startingUp ? startUpMs : retryMs)) {
             return HandOverResult::kNoAnswer;

@@ -28,8 +28,9 @@ int RunReportingFailure(const std::function<int()>& run, const std::function<voi
                         const ConstRCPtr<LStringTable>& frameworkStrings);
 
 // The lock of the one running instance. True when this process runs: it holds the lock, or the
-// running instance could not be reached even after the retries. False when the running
-// instance took (or refused) the command line: this process ends.
+// running instance could not be reached even after the retries (when it went meanwhile, this
+// process has taken the lock and is the first). False when the running instance took (or
+// refused) the command line: this process ends.
 bool SettleSingleInstance(const std::string& name, const std::string& commandLine,
                           std::unique_ptr<svp::SingleInstance>& instance);
 

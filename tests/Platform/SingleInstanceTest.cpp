@@ -7,17 +7,46 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <set>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+
+namespace {
+
+// What runs right after each flock of the thread that set it (see AfterEachLockCall).
+thread_local std::function<void()>* tAfterLockCall = nullptr;
+
+} // namespace
+
+// The process's flock, the instance's included, goes through here: a test acts at the very moment
+// a later instance has looked at the lock, before it goes on.
+extern "C" int flock(int fd, int operation) noexcept
+{
+    const int result = static_cast<int>(syscall(SYS_flock, fd, operation));
+    // Cleared while the step runs: a start it makes takes its lock unwatched.
+    if (std::function<void()>* step = std::exchange(tAfterLockCall, nullptr)) {
+        const int error = errno;
+        (*step)();
+        errno = error;
+        tAfterLockCall = step;
+    }
+    return result;
+}
 
 namespace {
 
@@ -25,6 +54,9 @@ constexpr const char* kName = "TestWindowClassPrevent";
 // Only against a hang: a hand-over that ends at all ends long before.
 constexpr auto kHangGuard = std::chrono::seconds(30);
 constexpr int32_t kHangGuardMs = 30000;
+// A later instance that waits on a holder of the lock notices within its pause that the holder
+// went; this leaves room for a loaded machine, and fails long before the 30 s of a start-up.
+constexpr auto kNoticeLimit = std::chrono::seconds(10);
 
 sockaddr_un AddressOf(const std::string& socketPath)
 {
@@ -107,6 +139,115 @@ std::set<std::string> Entries(const std::string& folder)
     return names;
 }
 
+// Runs a step after each flock of the thread that makes it, for as long as it lives.
+class AfterEachLockCall
+{
+public:
+    explicit AfterEachLockCall(std::function<void()> step) : mStep(std::move(step))
+    {
+        tAfterLockCall = &mStep;
+    }
+    ~AfterEachLockCall() { tAfterLockCall = nullptr; }
+    AfterEachLockCall(const AfterEachLockCall&) = delete;
+    AfterEachLockCall& operator=(const AfterEachLockCall&) = delete;
+
+private:
+    std::function<void()> mStep;
+};
+
+// A first instance in a process of its own that ends as a crash ends it, without a word: it
+// holds the lock and, when it listens, takes the frame of one hand-over and ends before it
+// answers; else it runs until it is ended. Only system calls run in the child: another thread
+// may have held the allocator's lock at the fork.
+class HolderProcess
+{
+public:
+    HolderProcess(const std::string& folder, bool listens)
+    {
+        const std::string lock = folder + "/" + kName + ".lock";
+        const sockaddr_un address = AddressOf(folder + "/" + kName + ".socket");
+        int report[2];
+        if (pipe2(report, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return;
+        }
+        mChild = fork();
+        if (mChild == 0) {
+            close(report[0]);
+            prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives a test that crashed
+            const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            const int listener = listens ? socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+            const bool holds =
+                held >= 0 && flock(held, LOCK_EX | LOCK_NB) == 0 &&
+                (!listens || (bind(listener, reinterpret_cast<const sockaddr*>(&address),
+                                   sizeof address) == 0 &&
+                              listen(listener, 4) == 0));
+            const char state = holds ? 1 : 0;
+            [[maybe_unused]] ssize_t written = write(report[1], &state, 1);
+            if (holds && listens) {
+                TakeFrame(accept(listener, nullptr, nullptr), report[1]);
+                _exit(0);
+            }
+            for (;;) {
+                pause();
+            }
+        }
+        close(report[1]);
+        char state = 0;
+        mHolds = mChild > 0 && read(report[0], &state, 1) == 1 && state == 1;
+        mReport = report[0];
+    }
+
+    ~HolderProcess() { End(); }
+    HolderProcess(const HolderProcess&) = delete;
+    HolderProcess& operator=(const HolderProcess&) = delete;
+
+    bool Holds() const { return mHolds; }
+
+    // Kills it when it still runs, and waits until it is gone; the text of the hand-over it took.
+    std::string End()
+    {
+        if (mChild > 0) {
+            kill(mChild, SIGKILL);
+            waitpid(mChild, nullptr, 0);
+            mChild = -1;
+            char buffer[512];
+            for (ssize_t n; (n = read(mReport, buffer, sizeof buffer)) > 0;) {
+                mTaken.append(buffer, static_cast<size_t>(n));
+            }
+            close(mReport);
+            mTaken.resize(std::strlen(mTaken.c_str()));
+        }
+        return mTaken;
+    }
+
+private:
+    // Reads the frame, header and the count it gives (as far as a short text goes), and reports
+    // its text.
+    static void TakeFrame(int connection, int report)
+    {
+        uint8_t frame[512];
+        size_t have = 0;
+        size_t whole = 8;
+        while (have < whole) {
+            const ssize_t n = recv(connection, frame + have, whole - have, 0);
+            if (n <= 0) {
+                return;
+            }
+            have += static_cast<size_t>(n);
+            if (have == 8) {
+                whole = std::min(sizeof frame, 8 + size_t{frame[4]} + (size_t{frame[5]} << 8));
+            }
+        }
+        [[maybe_unused]] ssize_t written = write(report, frame + 8, have - 8);
+    }
+
+    pid_t mChild = -1;
+    bool mHolds = false;
+    int mReport = -1;
+    std::string mTaken;
+};
+
 class SingleInstanceTest : public ::testing::Test
 {
 protected:
@@ -123,10 +264,7 @@ protected:
         auto first = svp::SingleInstance::Acquire(kName, folder);
         EXPECT_TRUE(first && first->IsFirst());
         if (first) {
-            EXPECT_TRUE(first->Listen(mLoop, [this](const std::string& text) {
-                mReceived.push_back(text);
-                return mTake;
-            }));
+            EXPECT_TRUE(Listen(*first));
         }
         return first;
     }
@@ -139,6 +277,28 @@ protected:
             mLoop.PumpOne(20);
         }
         return other.get();
+    }
+
+    // The same for no longer than `limit`; true when the other side was done by then.
+    template <typename T>
+    bool ServeFor(const std::future<T>& other, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (other.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            mLoop.PumpOne(20);
+        }
+        return true;
+    }
+
+    bool Listen(svp::SingleInstance& instance)
+    {
+        return instance.Listen(mLoop, [this](const std::string& text) {
+            mReceived.push_back(text);
+            return mTake;
+        });
     }
 };
 
@@ -237,16 +397,115 @@ TEST_F(SingleInstanceTest, ALaterInstanceWaitsPastItsRetriesForAHolderThatLives)
                 first.reset();
                 return;
             }
-            EXPECT_TRUE(first->Listen(mLoop, [this](const std::string& text) {
-                mReceived.push_back(text);
-                return true;
-            }));
+            EXPECT_TRUE(Listen(*first));
         });
+        EXPECT_TRUE(ServeFor(handOver, kNoticeLimit)) << c.what << ": the hand-over still waits";
         EXPECT_EQ(Serve(std::move(handOver)), c.expected) << c.what;
         mLoop.KillTimer(startUp); // when the hand-over ended first
         EXPECT_EQ(mReceived,
                   c.holderListens ? std::vector<std::string>{"slow"} : std::vector<std::string>{})
             << c.what;
+        // Once the holder went, the later instance is the first.
+        EXPECT_EQ(second->IsFirst(), !c.holderListens) << c.what;
+    }
+}
+
+// A holder that crashes in its start-up, or ends while a later start waits for its answer,
+// leaves the later start to run on its own: it takes the lock as it notices, and listens, so
+// that the next start hands its command line to it instead of opening a window of its own.
+TEST_F(SingleInstanceTest, ALaterInstanceThatOutlivesTheHolderTakesTheLockAndListens)
+{
+    struct Case
+    {
+        const char* what;
+        bool holderListens;
+        const char* holderTook;
+    };
+    const Case cases[] = {
+        {"the holder ends before it listens", false, ""},
+        {"the holder ends after it took the command line", true, "later"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mReceived.clear();
+        // Each case on its own: one that stops on a failed assertion leaves the other to run.
+        [&] {
+            HolderProcess holder(mFolder.Path(), c.holderListens);
+            ASSERT_TRUE(holder.Holds());
+            auto later = svp::SingleInstance::Acquire(kName, mFolder.Path());
+            ASSERT_TRUE(later && !later->IsFirst());
+            auto handOver = std::async(std::launch::async, [&] {
+                // The holder, which does not answer, is gone once the later instance found it
+                // alive.
+                AfterEachLockCall holderEnds([&] { holder.End(); });
+                return later->HandOver("later", 0, kHangGuardMs);
+            });
+            EXPECT_TRUE(handOver.wait_for(kNoticeLimit) == std::future_status::ready)
+                << "the later instance did not notice that the holder went";
+            EXPECT_EQ(handOver.get(), svp::HandOverResult::kNoAnswer);
+            EXPECT_EQ(holder.End(), c.holderTook);
+            ASSERT_TRUE(later->IsFirst()) << "the later instance runs without the lock";
+            ASSERT_TRUE(Listen(*later));
+
+            auto next = svp::SingleInstance::Acquire(kName, mFolder.Path());
+            ASSERT_TRUE(next && !next->IsFirst());
+            EXPECT_EQ(Serve(std::async(std::launch::async, [&] { return next->HandOver("next"); })),
+                      svp::HandOverResult::kTaken);
+            EXPECT_EQ(mReceived, std::vector<std::string>{"next"});
+        }();
+    }
+}
+
+// A start refused the lock ends, or hands its command line over: the instance that refused it
+// must keep the lock and run. So the lock changes hands only when its holder ends, also while a
+// later instance looks whether the holder went.
+TEST_F(SingleInstanceTest, AStartIsRefusedTheLockOnlyByAnInstanceThatKeepsIt)
+{
+    auto holder = svp::SingleInstance::Acquire(kName, mFolder.Path());
+    auto later = svp::SingleInstance::Acquire(kName, mFolder.Path());
+    ASSERT_TRUE(holder && holder->IsFirst() && later && !later->IsFirst());
+    std::vector<std::unique_ptr<svp::SingleInstance>> starts;
+    std::string outcomes; // '+' for a start that got the lock, '-' for one refused, in order
+    auto start = [&] {
+        starts.push_back(svp::SingleInstance::Acquire(kName, mFolder.Path()));
+        outcomes += starts.back()->IsFirst() ? '+' : '-';
+    };
+    auto handOver = std::async(std::launch::async, [&] {
+        // The holder goes at the later instance's first look; a start comes at each look after.
+        AfterEachLockCall startsCome([&] {
+            if (holder) {
+                holder.reset();
+            } else {
+                start();
+            }
+        });
+        return later->HandOver("later", 0, kHangGuardMs);
+    });
+    EXPECT_TRUE(handOver.wait_for(kNoticeLimit) == std::future_status::ready)
+        << "the later instance did not notice that the holder went";
+    EXPECT_EQ(handOver.get(), svp::HandOverResult::kNoAnswer);
+    start();
+    EXPECT_EQ(outcomes.find("-+"), std::string::npos)
+        << outcomes << ": a start was refused a lock that nobody kept";
+
+    // The one that holds the lock listens, and every other start hands its command line to it.
+    std::vector<svp::SingleInstance*> instances{later.get()};
+    for (const auto& each : starts) {
+        instances.push_back(each.get());
+    }
+    const auto firsts = std::count_if(instances.begin(), instances.end(),
+                                      [](const auto* each) { return each->IsFirst(); });
+    ASSERT_EQ(firsts, 1);
+    for (svp::SingleInstance* each : instances) {
+        if (each->IsFirst()) {
+            ASSERT_TRUE(Listen(*each));
+        }
+    }
+    for (svp::SingleInstance* each : instances) {
+        if (!each->IsFirst()) {
+            EXPECT_EQ(Serve(std::async(std::launch::async, [&] { return each->HandOver("x"); })),
+                      svp::HandOverResult::kTaken);
+        }
     }
 }
 
