@@ -2,7 +2,6 @@
 // does (here it is paused with SIGSTOP): whatever the layer was doing then, a listing or an
 // opening of a device comes back within about a get's reply time, a device that needs the server
 // is not opened, and once the server answers again the keyboard is reached.
-#include "ChildProcess.h"
 #include "HeldServerRequests.h"
 #include "JackCallThread.h"
 #include "JackGraphObserver.h"
@@ -121,6 +120,24 @@ void ExpectANoteReachesTheKeyboard(const MidiTestConnection& connection,
     EXPECT_TRUE(received) << "no note reached the keyboard";
 }
 
+// Once the server answers again, the keyboard opens and a note reaches it; and an opening given
+// up on that the server completed late has handed its ports back: with none in use, the clients
+// leave the cycle, which drops their connections.
+void ExpectTheKeyboardReachedAndThePortsHandedBack(const std::string& name,
+                                                   svtest::KeyboardSimulatorProcess& keyboard)
+{
+    {
+        MidiTestConnection again(name);
+        ASSERT_TRUE(again.IsOpen()) << "the keyboard was not reached once the server answered";
+        ExpectANoteReachesTheKeyboard(again, keyboard);
+    }
+    svtest::GraphObserver observer;
+    ASSERT_TRUE(observer.IsOpen());
+    EXPECT_TRUE(observer.WaitUntil(
+        [&] { return observer.ConnectionsOfPortsStartingWith(kProgram) == 0; }, 20s))
+        << "a port of the layer stayed in use";
+}
+
 // What the layer is doing when the server stops answering.
 enum class SilentWhen
 {
@@ -186,19 +203,7 @@ TEST_P(JackServerSilentJackTest, ListingAndOpeningComeBackAndTheKeyboardIsReache
     opened.reset();
     held.reset();
 
-    {
-        MidiTestConnection again(name);
-        ASSERT_TRUE(again.IsOpen()) << "the keyboard was not reached once the server answered";
-        ExpectANoteReachesTheKeyboard(again, keyboard);
-    }
-
-    // An opening given up on that the server completed late has handed its ports back: with
-    // none in use, the clients leave the cycle, which drops their connections.
-    svtest::GraphObserver observer;
-    ASSERT_TRUE(observer.IsOpen());
-    EXPECT_TRUE(observer.WaitUntil(
-        [&] { return observer.ConnectionsOfPortsStartingWith(kProgram) == 0; }, 20s))
-        << "a port of the layer stayed in use";
+    ExpectTheKeyboardReachedAndThePortsHandedBack(name, keyboard);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,19 +233,13 @@ TEST(JackClientStoppedJackTest, AnOpeningGivesUpWithinItsBoundAndTheKeyboardIsRe
     ASSERT_TRUE(server.IsRunning()) << server.GetProblem();
     svtest::KeyboardSimulatorProcess keyboard(SV_KEYBOARD_SIMULATOR);
     ASSERT_TRUE(keyboard.IsReady()) << keyboard.GetProblem();
-    svtest::ChildProcess::Options options;
-    options.arguments = {SV_PATCH_BAY};
-    options.pipeInput = true;
-    options.pipeOutput = true;
-    svtest::ChildProcess patchBay(options);
-    ASSERT_EQ(patchBay.ReadLine(10s), std::optional<std::string>("ready"));
     const std::string name = svtest::KeyboardSimulator::kDeviceName;
-    const std::string keyboardOut = name + ":" + name + " MIDI 1 out";
+    svtest::HeldServerRequests hold(SV_PATCH_BAY, name + ":" + name + " MIDI 1 out");
+    ASSERT_TRUE(hold.IsReady());
 
     // The layer's clients are in the cycle, with the keyboard open.
     auto first = std::make_unique<MidiTestConnection>(name);
     ASSERT_TRUE(first->IsOpen());
-    svtest::HeldServerRequests hold(patchBay.GetPid(), keyboardOut, "patch bay:in");
     ASSERT_TRUE(hold.Hold()) << "the server answered every request behind a stopped client";
     {
         WatchedCalls calls([&] { hold.GoOn(); });
@@ -252,18 +251,7 @@ TEST(JackClientStoppedJackTest, AnOpeningGivesUpWithinItsBoundAndTheKeyboardIsRe
     } // the stopped client goes on
     first.reset();
 
-    {
-        MidiTestConnection again(name);
-        ASSERT_TRUE(again.IsOpen()) << "the keyboard was not reached once the server answered";
-        ExpectANoteReachesTheKeyboard(again, keyboard);
-    }
-    // The opening given up on hands its ports back once the server answers: with none in use,
-    // the clients leave the cycle, which drops their connections.
-    svtest::GraphObserver observer;
-    ASSERT_TRUE(observer.IsOpen());
-    EXPECT_TRUE(observer.WaitUntil(
-        [&] { return observer.ConnectionsOfPortsStartingWith(kProgram) == 0; }, 20s))
-        << "a port of the layer stayed in use";
+    ExpectTheKeyboardReachedAndThePortsHandedBack(name, keyboard);
 }
 
 } // namespace

@@ -813,18 +813,12 @@ TEST_F(ProgramExchangeE2e, AGetWhileAStoppedClientHoldsTheServerEndsInItsErrorBo
         return;
     }
     SetSlot(1, kStoredProgram);
-    svtest::ChildProcess::Options options;
-    options.arguments = {SV_PATCH_BAY};
-    options.pipeInput = true;
-    options.pipeOutput = true;
-    svtest::ChildProcess patchBay(options);
-    ASSERT_EQ(patchBay.ReadLine(10s), std::optional<std::string>("ready"));
+    const std::string keyboard = svtest::KeyboardSimulator::kDeviceName;
+    svtest::HeldServerRequests held(SV_PATCH_BAY, keyboard + ":" + keyboard + " MIDI 1 out");
+    ASSERT_TRUE(held.IsReady());
     ClickButton(GetButton(1), BoxShown());
     EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
 
-    const std::string keyboard = svtest::KeyboardSimulator::kDeviceName;
-    svtest::HeldServerRequests held(patchBay.GetPid(), keyboard + ":" + keyboard + " MIDI 1 out",
-                                    "patch bay:in");
     ASSERT_TRUE(held.Hold()) << "the server answered every request behind a stopped client";
     const auto clicked = Clock::now();
     ASSERT_TRUE(ClickOnceUntilABoxShows(GetButton(1)));

@@ -1,17 +1,20 @@
 // Makes the tests' JACK server hold every request while its cycles go on, as it does behind a
 // client that asks for notices and is stopped (a patch bay held in a debugger or suspended in its
-// terminal): the client is stopped, and connections made and undone pile up its unread notices
-// until the server answers no request. Going on lets the client read them, and the server answers
-// again. Header-only: only the tests that link libjack use it.
+// terminal): the patch bay (tests/support/PatchBayApp, a program of its own) is started, then
+// stopped, and connections made and undone to its input pile up its unread notices until the
+// server answers no request. Going on lets it read them, and the server answers again.
+// Header-only: only the tests that link libjack use it.
 #pragma once
 
+#include "ChildProcess.h"
 #include "JackGraphObserver.h"
 
 #include <signal.h>
-#include <sys/types.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,27 +23,38 @@ namespace svtest {
 class HeldServerRequests
 {
 public:
-    // The client to stop, and the two ports whose connection is made and undone.
-    HeldServerRequests(pid_t client, std::string source, std::string destination)
-        : mClient(client), mSource(std::move(source)), mDestination(std::move(destination))
-    {}
+    // Starts the patch bay program on the server this process uses; `source` is the output port
+    // connected to its input and disconnected again.
+    HeldServerRequests(const std::string& patchBay, std::string source) : mSource(std::move(source))
+    {
+        ChildProcess::Options options;
+        options.arguments = {patchBay};
+        options.pipeInput = true; // it ends when its input closes
+        options.pipeOutput = true;
+        mPatchBay = std::make_unique<ChildProcess>(options);
+        mReady =
+            mPatchBay->ReadLine(std::chrono::seconds(10)) == std::optional<std::string>("ready");
+    }
     ~HeldServerRequests() { GoOn(); }
+
+    // Whether the patch bay takes part in the server's cycle.
+    bool IsReady() const { return mReady; }
     HeldServerRequests(const HeldServerRequests&) = delete;
     HeldServerRequests& operator=(const HeldServerRequests&) = delete;
 
-    // Stops the client and piles up its notices until the server's answers stop coming, which
-    // shows only as time without one; false when the server went on answering.
+    // Stops the patch bay and piles up its notices until the server's answers stop coming,
+    // which shows only as time without one; false when the server went on answering.
     bool Hold()
     {
-        if (!mObserver.IsOpen() || ::kill(mClient, SIGSTOP) != 0) {
+        if (!mReady || !mObserver.IsOpen() || ::kill(mPatchBay->GetPid(), SIGSTOP) != 0) {
             return false;
         }
         mStopped = true;
         // The requests go on a thread of their own, which the server then holds up.
         mPileUp = std::thread([this] {
             while (!mGoneOn.load()) {
-                mObserver.Connect(mSource, mDestination);
-                mObserver.Disconnect(mSource, mDestination);
+                mObserver.Connect(mSource, kDestination);
+                mObserver.Disconnect(mSource, kDestination);
                 ++mAnswered;
             }
         });
@@ -53,12 +67,12 @@ public:
         return mAnswered.load() == seen;
     }
 
-    // Lets the client go on and waits until the server has answered what it held.
+    // Lets the patch bay go on and waits until the server has answered what it held.
     void GoOn()
     {
         mGoneOn.store(true);
         if (mStopped) {
-            ::kill(mClient, SIGCONT);
+            ::kill(mPatchBay->GetPid(), SIGCONT);
             mStopped = false;
         }
         if (mPileUp.joinable()) {
@@ -67,9 +81,11 @@ public:
     }
 
 private:
-    const pid_t mClient;
+    static constexpr const char* kDestination = "patch bay:in";
+
     const std::string mSource;
-    const std::string mDestination;
+    std::unique_ptr<ChildProcess> mPatchBay;
+    bool mReady = false;
     GraphObserver mObserver;
     std::atomic<bool> mGoneOn{false};
     std::atomic<int32_t> mAnswered{0};
