@@ -2,7 +2,8 @@
 // client that asks for notices and is stopped (a patch bay held in a debugger or suspended in its
 // terminal): the patch bay (tests/support/PatchBayApp, a program of its own) is started, then
 // stopped, and connections made and undone to its input pile up its unread notices until the
-// server answers no request. Going on lets it read them, and the server answers again.
+// server answers no request, but now and then one whose wait for the patch bay's answer to a
+// notice has run out. Going on lets it read them, and the server answers again.
 // Header-only: only the tests that link libjack use it.
 #pragma once
 
