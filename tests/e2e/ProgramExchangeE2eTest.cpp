@@ -805,7 +805,7 @@ TEST_F(ProgramExchangeE2e, AGetWhileTheServerDoesNotAnswerFailsAndTheNextGoesThr
 // bay suspended in its terminal, with notices piled up) costs a get that needs a request the
 // layer's bound and no more: its box shows within seconds, the window never waits out the
 // server, and once that client goes on the next get goes through.
-TEST_F(ProgramExchangeE2e, AGetWhileAStoppedClientHoldsTheServerEndsInItsErrorBoxWithinSeconds)
+TEST_F(ProgramExchangeE2e, AGetWhileAStoppedClientHoldsTheServerShowsItsBoxWithinSeconds)
 {
     // Asynchronous: the server runs its cycle without the stopped client.
     RestartOnAServerOfItsOwn(256, svtest::JackServer::Cycle::Asynchronous);
