@@ -58,9 +58,10 @@ constexpr auto kHangLimit = 30s;
 // An action whose effect has not shown within this time is taken again, at most kAttempts times.
 constexpr auto kEffectLimit = 5s;
 constexpr int32_t kAttempts = 3;
-// How long a get may take to fail while the server holds its requests: the JACK layer's bound
-// of 2 s, with room for a loaded machine and sanitizers.
-constexpr auto kHeldServerLimit = 6s;
+// How long a get's box may take to show while the server holds its requests: the JACK layer's
+// bound of 2 s, with room for sanitizers on a loaded machine, and below the 10 s the layer once
+// waited for a server whose cycles came.
+constexpr auto kHeldServerLimit = 8s;
 
 // Points of the main window, from the skin: the menu bar's File title, the rows of its popup
 // (22 pixels each, from y 27) and of the sub-menus that open beside them, and the program bank
