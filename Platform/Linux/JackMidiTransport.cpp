@@ -239,15 +239,24 @@ public:
         return true;
     }
 
-    // Waits until the callback has run `count` more times, the server has gone or the write
-    // limit has passed.
-    void WaitForCycles(uint64_t count)
+    // How often the callback has run.
+    uint64_t GetCycleCount() const { return mCycles.load(); }
+
+    // Waits until the graph that the server's cycles run connects the port to the far port, and
+    // the callback has run twice since `cycle`; false when the server has gone or the write limit
+    // has passed first. Reads the graph only.
+    bool WaitUntilCyclesCarry(jack_port_t* port, const std::string& farPort, uint64_t cycle)
     {
-        const uint64_t target = mCycles.load() + count;
         const auto deadline = Clock::now() + kWriteLimit;
-        while (mCycles.load() < target && IsAlive() && Clock::now() < deadline) {
+        // libjack reads the graph of the running cycles; while a change waits to be taken in,
+        // the read itself first sleeps for about a period.
+        while (mCycles.load() < cycle + 2 || jack_port_connected_to(port, farPort.c_str()) == 0) {
+            if (!IsAlive() || Clock::now() >= deadline) {
+                return false;
+            }
             WaitForCycle();
         }
+        return true;
     }
 
 private:
@@ -592,6 +601,7 @@ public:
         if (!previous.empty()) {
             AskServer([&] { return jack_port_disconnect(ClientOf(input), PortOf(chosen, input)); });
         }
+        const uint64_t cycleBefore = client.GetCycleCount();
         const int result = AskServer([&] {
             return input ? jack_connect(ClientOf(input), farPort.c_str(), ownPort)
                          : jack_connect(ClientOf(input), ownPort, farPort.c_str());
@@ -601,14 +611,24 @@ public:
             slots[static_cast<size_t>(chosen)].inUse = false;
             return -1; // the far port has gone
         }
-        if (result == 0) {
-            // The server takes a new connection into its graph at the start of a coming cycle:
-            // what is written before then would go out on a port connected to nothing. Cycles
-            // that come late are no request left unanswered: the wait has a limit of its own.
-            client.WaitForCycles(2);
-        }
+        // The server takes a new connection into the graph its cycles run at the start of a
+        // cycle, and only once every client has finished the cycle before (or its client time-out
+        // has passed). A server that runs its clients each on its own goes on with its cycles
+        // past a late client, ours among them, on the old graph: what is written meanwhile goes
+        // out on a port connected to nothing. So the port is handed out once the graph the
+        // cycles run connects it, and two of its cycles have passed since the connection was
+        // asked for, for a server that shows a connection a little before it carries it. Cycles
+        // that come late are no request left unanswered: the wait has a limit of its own.
+        const bool carried =
+            client.WaitUntilCyclesCarry(PortOf(chosen, input), farPort, cycleBefore);
         const std::lock_guard<std::mutex> lock(mMutex);
-        slots[static_cast<size_t>(chosen)].farPort = farPort;
+        Slot& slot = slots[static_cast<size_t>(chosen)];
+        // Connected in the graph to come either way: a later opening finds it there.
+        slot.farPort = farPort;
+        if (!carried) {
+            slot.inUse = false;
+            return -1;
+        }
         TakenLocked();
         return chosen;
     }

@@ -1,10 +1,14 @@
 // The MIDI layer while the server answers but a client does not keep up: one holds up the server's
 // cycles for a while, or the keyboard's own goes away without a word (its process killed during a
 // get) and comes back. The layer must not take the server as gone for it, nor keep anything of
-// the old keyboard: once the keyboard is back it is reached as before.
+// the old keyboard: once the keyboard is back it is reached as before. A server that goes on with
+// its cycles past a late client takes no new connection into them meanwhile: the layer must not
+// hand out a port before its connection is in the cycles, or what is written first goes nowhere.
+#include "JackGraphObserver.h"
 #include "JackServer.h"
 #include "KeyboardSimulator.h"
 #include "KeyboardSimulatorProcess.h"
+#include "LateJackClient.h"
 #include "MidiDevices.h"
 #include "MidiTestConnection.h"
 #include "ScopedEnvironment.h"
@@ -34,6 +38,10 @@ const Bytes kGetRequest = {0xF0, 0x47, 0x7F, 0x3E, 0x66, 0x00, 0x01, 0x01, 0xF7}
 const std::string kKeyboard = svtest::KeyboardSimulator::kDeviceName;
 // Longer than the layer waits for the server to answer a request (1 s).
 constexpr auto kCycleHeldFor = 1500ms;
+// Well below the layer's bound on a device operation (2 s), and many cycles long.
+constexpr auto kGraphHeldFor = 500ms;
+// The product name of the version information, which names the layer's own clients.
+const std::string kProgram = "Vedozi Duruzava Program Editor";
 // A keyboard on a busy machine may take its time: these limits only guard against a hang.
 constexpr auto kReceiveLimit = 15s;
 constexpr auto kResendAfter = 1s;
@@ -83,60 +91,6 @@ protected:
     std::unique_ptr<KeyboardSimulatorProcess> mKeyboard;
 };
 
-// A client of the server whose process callback takes its time once: a server that runs its
-// clients one after the other waits for it, and no cycle comes meanwhile. Its requests are
-// answered all the while: libjack answers the server on a thread of its own. (A client stopped
-// whole, SIGSTOP, is another case: the server then holds requests until it goes on.)
-class SlowJackClient
-{
-public:
-    SlowJackClient()
-    {
-        mClient = jack_client_open("slow client", JackNoStartServer, nullptr);
-        if (mClient != nullptr) {
-            jack_set_process_callback(mClient, &SlowJackClient::Process, this);
-            jack_activate(mClient);
-        }
-    }
-    ~SlowJackClient()
-    {
-        if (mClient != nullptr) {
-            jack_client_close(mClient);
-        }
-    }
-    SlowJackClient(const SlowJackClient&) = delete;
-    SlowJackClient& operator=(const SlowJackClient&) = delete;
-
-    bool IsOpen() const { return mClient != nullptr; }
-
-    // Holds the next cycle for `time`; returns once that cycle has begun.
-    void HoldNextCycle(std::chrono::milliseconds time)
-    {
-        std::unique_lock<std::mutex> lock(mMutex);
-        mHold = time;
-        mHolding.wait(lock, [this] { return mHold.count() == 0; });
-    }
-
-private:
-    static int Process(jack_nframes_t /*frames*/, void* self)
-    {
-        auto& client = *static_cast<SlowJackClient*>(self);
-        std::chrono::milliseconds hold{0};
-        {
-            const std::lock_guard<std::mutex> lock(client.mMutex);
-            std::swap(hold, client.mHold);
-            client.mHolding.notify_all();
-        }
-        std::this_thread::sleep_for(hold);
-        return 0;
-    }
-
-    jack_client_t* mClient = nullptr;
-    std::mutex mMutex;
-    std::condition_variable mHolding;
-    std::chrono::milliseconds mHold{0};
-};
-
 // A server that runs its clients one after the other waits for a slow one in its cycle: the
 // cycles stop coming, but the server still answers every request.
 TEST_F(JackKeyboardReturnsJackTest, ACycleThatAnotherClientHoldsUpIsNoServerGone)
@@ -144,7 +98,7 @@ TEST_F(JackKeyboardReturnsJackTest, ACycleThatAnotherClientHoldsUpIsNoServerGone
     StartServer(JackServer::Cycle::Synchronous);
     MidiTestConnection held(kKeyboard);
     ASSERT_TRUE(held.IsOpen());
-    SlowJackClient slow;
+    svtest::LateJackClient slow;
     ASSERT_TRUE(slow.IsOpen());
 
     slow.HoldNextCycle(kCycleHeldFor);
@@ -155,6 +109,33 @@ TEST_F(JackKeyboardReturnsJackTest, ACycleThatAnotherClientHoldsUpIsNoServerGone
     MidiTestConnection third(kKeyboard);
     ASSERT_TRUE(third.IsOpen()) << "the server was taken as gone after its cycles waited";
     ExpectAGetGoesThrough(third);
+}
+
+// A server that runs its clients each on its own goes on with its cycles while a client is late,
+// but takes a new connection into them only once every client has finished a cycle. An opening
+// that needs new ports and connections meanwhile returns once its connections are in the cycles,
+// so that the first request, which a get sends once, goes out on them instead of on ports the
+// cycles still run unconnected.
+TEST_F(JackKeyboardReturnsJackTest,
+       AnOpeningWhileAClientIsLateReturnsOnceTheCyclesCarryItsConnections)
+{
+    StartServer(JackServer::Cycle::Asynchronous);
+    svtest::GraphObserver observer;
+    ASSERT_TRUE(observer.IsOpen());
+    // Keeps the layer's clients in the cycle and their first ports taken: the next opening needs
+    // ports and connections of its own.
+    MidiTestConnection held(kKeyboard);
+    ASSERT_TRUE(held.IsOpen());
+    svtest::LateJackClient late;
+    ASSERT_TRUE(late.IsOpen());
+
+    late.HoldNextCycle(kGraphHeldFor);
+    MidiTestConnection opened(kKeyboard);
+    ASSERT_TRUE(opened.IsOpen()) << "the opening gave up while a client was late";
+    // What the cycles run now: the connections of both openings, to the keyboard and back.
+    EXPECT_EQ(2, observer.ConnectionsOfPortsStartingWith(kProgram + " out:"));
+    EXPECT_EQ(2, observer.ConnectionsOfPortsStartingWith(kProgram + " in:"));
+    ExpectAGetGoesThrough(opened);
 }
 
 // A server that runs its clients each on its own drops a killed one at once. (One that waits for

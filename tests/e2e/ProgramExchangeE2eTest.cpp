@@ -11,6 +11,7 @@
 #include "HexBytes.h"
 #include "KeyboardProcessTest.h"
 #include "KeyboardSimulator.h"
+#include "LateJackClient.h"
 #include "ProfileFile.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
@@ -835,6 +836,31 @@ TEST_F(ProgramExchangeE2e, AGetWhileAStoppedClientHoldsTheServerShowsItsBoxWithi
     held.GoOn();
     ClickButton(GetButton(1), BoxShown());
     EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
+}
+
+// The first send of a freshly started editor on a JACK server that runs its clients each on its
+// own, while another client of the server is late: the server goes on with its cycles but takes
+// the editor's new connections into them only once that client has finished. The program must
+// reach the keyboard when the box says it was sent, instead of going out on a port the cycles
+// still run unconnected.
+TEST_F(ProgramExchangeE2e, TheFirstSendWhileAnotherClientIsLateReachesTheKeyboard)
+{
+    RestartOnAServerOfItsOwn(256, svtest::JackServer::Cycle::Asynchronous);
+    if (HasFatalFailure()) {
+        return;
+    }
+    SetSlot(3, kStoredProgram);
+    svtest::LateJackClient late;
+    ASSERT_TRUE(late.IsOpen());
+    // The editor opens the keyboard's input before its output: the cycles are held once the
+    // input's port comes, while the output is connected. Well below the editor's bound of 2 s
+    // on opening a port.
+    late.HoldOnceAPortComes("Vedozi Duruzava Program Editor in:", 700ms);
+    const size_t receivedBefore = sKeyboard->GetReceived().size();
+    ChooseFromFileMenu(kSendProgramEntry, 3, BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kSendSucceeded);
+    EXPECT_TRUE(late.HasHeld()) << "the editor's input port never came";
+    EXPECT_EQ(svtest::ToHex(ShowSlotOnceSent(3, receivedBefore)), svtest::ToHex(kDefaultProgram));
 }
 
 // The editor closes as its close box says while its JACK server does not answer, leaving its
