@@ -14,16 +14,11 @@
 #include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
-#include <jack/jack.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 namespace {
