@@ -4,6 +4,7 @@
 // the old keyboard: once the keyboard is back it is reached as before. A server that goes on with
 // its cycles past a late client takes no new connection into them meanwhile: the layer must not
 // hand out a port before its connection is in the cycles, or what is written first goes nowhere.
+#include "JackCallThread.h"
 #include "JackGraphObserver.h"
 #include "JackServer.h"
 #include "KeyboardSimulator.h"
@@ -35,6 +36,12 @@ const std::string kKeyboard = svtest::KeyboardSimulator::kDeviceName;
 constexpr auto kCycleHeldFor = 1500ms;
 // Well below the layer's bound on a device operation (2 s), and many cycles long.
 constexpr auto kGraphHeldFor = 500ms;
+// Longer than the layer waits for the cycles to take a connection in (2 s), shorter than the
+// server waits for a late client (5 s).
+constexpr auto kGraphHeldTooLongFor = 4s;
+// An opening of the keyboard is two device operations, the input and the output, each bounded by
+// the layer's call limit; with room for a loaded machine.
+constexpr auto kOpeningLimit = 2 * svp::midi::JackCallThread::Limits{}.call + 1s;
 // The product name of the version information, which names the layer's own clients.
 const std::string kProgram = "Vedozi Duruzava Program Editor";
 // A keyboard on a busy machine may take its time: these limits only guard against a hang.
@@ -131,6 +138,35 @@ TEST_F(JackKeyboardReturnsJackTest,
     EXPECT_EQ(2, observer.ConnectionsOfPortsStartingWith(kProgram + " out:"));
     EXPECT_EQ(2, observer.ConnectionsOfPortsStartingWith(kProgram + " in:"));
     ExpectAGetGoesThrough(opened);
+}
+
+// A server that runs its clients one after the other takes no cycle while a client is late, and
+// so no new connection into its cycles either. When that lasts longer than the layer waits for
+// the cycles, the opening fails within the layer's bound, as a get or send then does, instead of
+// handing out ports whose connections the cycles do not carry. Once the client has caught up,
+// the next opening finds its connections in the cycles.
+TEST_F(JackKeyboardReturnsJackTest, AnOpeningFailsWhenTheCyclesDoNotTakeItsConnectionsInTime)
+{
+    StartServer(JackServer::Cycle::Synchronous);
+    MidiTestConnection held(kKeyboard);
+    ASSERT_TRUE(held.IsOpen());
+    svtest::LateJackClient late;
+    ASSERT_TRUE(late.IsOpen());
+
+    late.HoldNextCycle(kGraphHeldTooLongFor);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(MidiTestConnection(kKeyboard).IsOpen())
+        << "ports were handed out that the cycles did not connect";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kOpeningLimit);
+
+    const auto deadline = started + kGraphHeldTooLongFor + kReceiveLimit;
+    std::unique_ptr<MidiTestConnection> again;
+    while (!(again && again->IsOpen()) && std::chrono::steady_clock::now() < deadline) {
+        again = std::make_unique<MidiTestConnection>(kKeyboard);
+    }
+    ASSERT_TRUE(again && again->IsOpen())
+        << "the keyboard was not opened once the client caught up";
+    ExpectAGetGoesThrough(*again);
 }
 
 // A server that runs its clients each on its own drops a killed one at once. (One that waits for
