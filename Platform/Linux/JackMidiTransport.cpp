@@ -7,6 +7,7 @@
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -313,13 +314,30 @@ private:
     static int Process(jack_nframes_t frames, void* self)
     {
         auto& client = *static_cast<JackClient*>(self);
+        // A server that runs its clients each on its own goes on with its cycles without a client
+        // that is late. Once this callback has run past the start of the next cycle, its readers
+        // have been handed a buffer of an earlier cycle, or are handed this one only as it is
+        // cleared again by the callback the server already asked for, which runs straight after
+        // it and whose own hand-over they do not wait for. What the late callback and the one
+        // after it put out would reach nobody: it stays in the ring for the cycle after them.
+        const jack_nframes_t cycle = jack_last_frame_time(client.mClient);
         const size_t inputs = client.mInputCount.load();
         for (size_t slot = 0; slot < inputs; ++slot) {
             client.Receive(client.mInputs[slot], frames);
         }
+        const bool holdBack = client.mLastRanLate;
         const size_t outputs = client.mOutputCount.load();
+        std::array<size_t, kMaxPorts> taken{};
         for (size_t slot = 0; slot < outputs; ++slot) {
-            Transmit(client.mOutputs[slot], frames);
+            taken[slot] = Transmit(client.mOutputs[slot], frames, holdBack);
+        }
+        client.mLastRanLate = jack_last_frame_time(client.mClient) != cycle;
+        for (size_t slot = 0; slot < outputs; ++slot) {
+            if (client.mLastRanLate) {
+                Withdraw(client.mOutputs[slot], frames);
+            } else {
+                jack_ringbuffer_read_advance(client.mOutputs[slot].ring.get(), taken[slot]);
+            }
         }
         client.mCycles.fetch_add(1);
         JackCallThread::NoteServerCycle();
@@ -350,31 +368,69 @@ private:
         input.delivering.store(false);
     }
 
-    static void Transmit(Port& output, jack_nframes_t frames)
+    // Copies `count` bytes that stand `offset` bytes into what the ring holds to be read.
+    static void PeekAt(jack_ringbuffer_t* ring, size_t offset, char* target, size_t count)
+    {
+        std::array<jack_ringbuffer_data_t, 2> parts{};
+        jack_ringbuffer_get_read_vector(ring, parts.data());
+        for (const jack_ringbuffer_data_t& part : parts) {
+            if (offset >= part.len) {
+                offset -= part.len;
+                continue;
+            }
+            const size_t piece = std::min(count, part.len - offset);
+            std::memcpy(target, part.buf + offset, piece);
+            target += piece;
+            count -= piece;
+            offset = 0;
+            if (count == 0) {
+                return;
+            }
+        }
+    }
+
+    // Puts what waits to go out on the port into this cycle's buffer, as much as fits, and
+    // answers how many bytes of the ring that took; they stay in the ring until the cycle has
+    // taken them (Process). Held back, the buffer stays empty.
+    static size_t Transmit(Port& output, jack_nframes_t frames, bool holdBack)
     {
         void* buffer = jack_port_get_buffer(output.port.load(), frames);
         if (buffer == nullptr) {
-            return;
+            return 0;
         }
         jack_midi_clear_buffer(buffer);
+        if (holdBack) {
+            return 0;
+        }
         jack_ringbuffer_t* ring = output.ring.get();
-        uint32_t length = 0;
-        while (jack_ringbuffer_read_space(ring) >= kLengthBytes) {
-            jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&length), kLengthBytes);
-            if (jack_ringbuffer_read_space(ring) < kLengthBytes + length) {
-                return; // the writer is still at it
+        const size_t readable = jack_ringbuffer_read_space(ring);
+        size_t taken = 0;
+        while (readable - taken >= kLengthBytes) {
+            uint32_t length = 0;
+            PeekAt(ring, taken, reinterpret_cast<char*>(&length), kLengthBytes);
+            if (readable - taken < kLengthBytes + length) {
+                break; // the writer is still at it
             }
             jack_midi_data_t* target = jack_midi_event_reserve(buffer, 0, length);
             if (target == nullptr) {
                 if (jack_midi_get_event_count(buffer) > 0) {
-                    return; // the rest goes out next cycle
+                    break; // the rest goes out next cycle
                 }
                 // Larger than a whole cycle's buffer: it could never go out.
-                jack_ringbuffer_read_advance(ring, kLengthBytes + length);
+                taken += kLengthBytes + length;
                 continue;
             }
-            jack_ringbuffer_read_advance(ring, kLengthBytes);
-            jack_ringbuffer_read(ring, reinterpret_cast<char*>(target), length);
+            PeekAt(ring, taken + kLengthBytes, reinterpret_cast<char*>(target), length);
+            taken += kLengthBytes + length;
+        }
+        return taken;
+    }
+
+    // Takes back what the callback put out: its readers get an empty buffer.
+    static void Withdraw(Port& output, jack_nframes_t frames)
+    {
+        if (void* buffer = jack_port_get_buffer(output.port.load(), frames)) {
+            jack_midi_clear_buffer(buffer);
         }
     }
 
@@ -416,6 +472,7 @@ private:
     std::condition_variable mCycleChanged;
     std::atomic<int32_t> mCycleWaiters{0};
     std::atomic<uint64_t> mCycles{0};
+    bool mLastRanLate = false; // the process callback's alone
 };
 
 void JackClientEnd::operator()(JackClient* client) const

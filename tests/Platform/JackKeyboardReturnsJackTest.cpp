@@ -3,7 +3,8 @@
 // get) and comes back. The layer must not take the server as gone for it, nor keep anything of
 // the old keyboard: once the keyboard is back it is reached as before. A server that goes on with
 // its cycles past a late client takes no new connection into them meanwhile: the layer must not
-// hand out a port before its connection is in the cycles, or what is written first goes nowhere.
+// hand out a port before its connection is in the cycles, or what is written first goes nowhere;
+// and what a client of the layer puts out from a callback that runs late must still go out.
 #include "JackCallThread.h"
 #include "JackGraphObserver.h"
 #include "JackServer.h"
@@ -12,6 +13,7 @@
 #include "LateJackClient.h"
 #include "MidiDevices.h"
 #include "MidiTestConnection.h"
+#include "MidiTransports.h"
 #include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,6 +45,9 @@ constexpr auto kGraphHeldTooLongFor = 4s;
 // An opening of the keyboard is two device operations, the input and the output, each bounded by
 // the layer's call limit; with room for a loaded machine.
 constexpr auto kOpeningLimit = 2 * svp::midi::JackCallThread::Limits{}.call + 1s;
+// Many cycles of a period of 256 frames, and a request at a time.
+constexpr auto kCallbackLateBy = 50ms;
+constexpr size_t kLateRequests = 5;
 // The product name of the version information, which names the layer's own clients.
 const std::string kProgram = "Vedozi Duruzava Program Editor";
 // A keyboard on a busy machine may take its time: these limits only guard against a hang.
@@ -167,6 +173,38 @@ TEST_F(JackKeyboardReturnsJackTest, AnOpeningFailsWhenTheCyclesDoNotTakeItsConne
     ASSERT_TRUE(again && again->IsOpen())
         << "the keyboard was not opened once the client caught up";
     ExpectAGetGoesThrough(*again);
+}
+
+// A server that runs its clients each on its own goes on with its cycles without a client whose
+// callback runs late. Here a device on the server answers each request from within the callback
+// that brought it, which it holds up for many cycles first: what that late callback puts out must
+// still reach the program, in a later cycle, every time.
+TEST_F(JackKeyboardReturnsJackTest, WhatACallbackThatRunsLatePutsOutReachesItsReader)
+{
+    StartServer(JackServer::Cycle::Asynchronous);
+    const std::string name = "late answering keyboard";
+    const Bytes reply = {0xF0, 0x47, 0x7F, 0x3E, 0x67, 0x00, 0x01, 0xF7};
+    svp::midi::JackPublication* answering = nullptr;
+    const std::unique_ptr<svp::midi::JackPublication> device =
+        svp::midi::PublishOnJack(name, [&](const std::vector<uint8_t>& bytes) {
+            if (bytes == kGetRequest) {
+                std::this_thread::sleep_for(kCallbackLateBy);
+                answering->Send(reply.data(), reply.size());
+            }
+        });
+    ASSERT_TRUE(device);
+    answering = device.get();
+    MidiTestConnection connection(name);
+    ASSERT_TRUE(connection.IsOpen());
+
+    for (size_t request = 0; request < kLateRequests; ++request) {
+        ASSERT_EQ(MMSYSERR_NOERROR, connection.SendLong(kGetRequest));
+        ASSERT_TRUE(connection.WaitForEvents(request + 1, kReceiveLimit))
+            << "the answer to request " << request + 1 << " never came";
+    }
+    for (const std::vector<uint8_t>& message : connection.GetLongMessages()) {
+        EXPECT_EQ(reply, message);
+    }
 }
 
 // A server that runs its clients each on its own drops a killed one at once. (One that waits for
