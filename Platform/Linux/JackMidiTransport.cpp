@@ -7,7 +7,6 @@
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -270,6 +269,10 @@ private:
         // Outputs: written by the sending thread, read by the callback.
         std::unique_ptr<jack_ringbuffer_t, RingFree> ring;
         std::mutex writeMutex;
+        // Outputs, the callback's alone: what it has taken out of the ring and not yet seen go
+        // out in a cycle, each message with its length before it, as in the ring.
+        std::vector<char> pending;
+        size_t pendingBytes = 0;
     };
     using Ports = std::array<Port, kMaxPorts>;
 
@@ -290,6 +293,7 @@ private:
             if (!ports[slot].ring) {
                 return -1;
             }
+            ports[slot].pending.resize(kRingSize);
         }
         jack_port_t* port = AskServer([&] {
             return jack_port_register(mClient, shortName.c_str(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
@@ -319,7 +323,7 @@ private:
         // have been handed a buffer of an earlier cycle, or are handed this one only as it is
         // cleared again by the callback the server already asked for, which runs straight after
         // it and whose own hand-over they do not wait for. What the late callback and the one
-        // after it put out would reach nobody: it stays in the ring for the cycle after them.
+        // after it put out would reach nobody: it stays pending for the cycle after them.
         const jack_nframes_t cycle = jack_last_frame_time(client.mClient);
         const size_t inputs = client.mInputCount.load();
         for (size_t slot = 0; slot < inputs; ++slot) {
@@ -336,7 +340,7 @@ private:
             if (client.mLastRanLate) {
                 Withdraw(client.mOutputs[slot], frames);
             } else {
-                jack_ringbuffer_read_advance(client.mOutputs[slot].ring.get(), taken[slot]);
+                Forget(client.mOutputs[slot], taken[slot]);
             }
         }
         client.mCycles.fetch_add(1);
@@ -368,30 +372,26 @@ private:
         input.delivering.store(false);
     }
 
-    // Copies `count` bytes that stand `offset` bytes into what the ring holds to be read.
-    static void PeekAt(jack_ringbuffer_t* ring, size_t offset, char* target, size_t count)
+    // Moves the whole messages that wait in the ring behind those pending, as far as they fit.
+    static void TakeFromRing(Port& output)
     {
-        std::array<jack_ringbuffer_data_t, 2> parts{};
-        jack_ringbuffer_get_read_vector(ring, parts.data());
-        for (const jack_ringbuffer_data_t& part : parts) {
-            if (offset >= part.len) {
-                offset -= part.len;
-                continue;
+        jack_ringbuffer_t* ring = output.ring.get();
+        uint32_t length = 0;
+        while (jack_ringbuffer_read_space(ring) >= kLengthBytes) {
+            jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&length), kLengthBytes);
+            const size_t whole = kLengthBytes + length;
+            if (jack_ringbuffer_read_space(ring) < whole ||
+                output.pending.size() - output.pendingBytes < whole) {
+                return; // the writer is still at it, or there is no room before a cycle took some
             }
-            const size_t piece = std::min(count, part.len - offset);
-            std::memcpy(target, part.buf + offset, piece);
-            target += piece;
-            count -= piece;
-            offset = 0;
-            if (count == 0) {
-                return;
-            }
+            jack_ringbuffer_read(ring, output.pending.data() + output.pendingBytes, whole);
+            output.pendingBytes += whole;
         }
     }
 
-    // Puts what waits to go out on the port into this cycle's buffer, as much as fits, and
-    // answers how many bytes of the ring that took; they stay in the ring until the cycle has
-    // taken them (Process). Held back, the buffer stays empty.
+    // Puts the pending messages into this cycle's buffer, as many as fit, and answers how many
+    // of the pending bytes that took; they stay pending until the cycle has taken them
+    // (Process). Held back, the buffer stays empty.
     static size_t Transmit(Port& output, jack_nframes_t frames, bool holdBack)
     {
         void* buffer = jack_port_get_buffer(output.port.load(), frames);
@@ -399,31 +399,32 @@ private:
             return 0;
         }
         jack_midi_clear_buffer(buffer);
+        TakeFromRing(output);
         if (holdBack) {
             return 0;
         }
-        jack_ringbuffer_t* ring = output.ring.get();
-        const size_t readable = jack_ringbuffer_read_space(ring);
         size_t taken = 0;
-        while (readable - taken >= kLengthBytes) {
+        while (output.pendingBytes - taken >= kLengthBytes) {
             uint32_t length = 0;
-            PeekAt(ring, taken, reinterpret_cast<char*>(&length), kLengthBytes);
-            if (readable - taken < kLengthBytes + length) {
-                break; // the writer is still at it
+            std::memcpy(&length, output.pending.data() + taken, kLengthBytes);
+            const auto* bytes = reinterpret_cast<const jack_midi_data_t*>(output.pending.data() +
+                                                                          taken + kLengthBytes);
+            if (jack_midi_event_write(buffer, 0, bytes, length) != 0 &&
+                jack_midi_get_event_count(buffer) > 0) {
+                break; // the rest goes out next cycle
             }
-            jack_midi_data_t* target = jack_midi_event_reserve(buffer, 0, length);
-            if (target == nullptr) {
-                if (jack_midi_get_event_count(buffer) > 0) {
-                    break; // the rest goes out next cycle
-                }
-                // Larger than a whole cycle's buffer: it could never go out.
-                taken += kLengthBytes + length;
-                continue;
-            }
-            PeekAt(ring, taken + kLengthBytes, reinterpret_cast<char*>(target), length);
+            // Gone out, or larger than a whole cycle's buffer, which it could never go out in.
             taken += kLengthBytes + length;
         }
         return taken;
+    }
+
+    // The pending bytes that a cycle has taken are done with.
+    static void Forget(Port& output, size_t taken)
+    {
+        std::memmove(output.pending.data(), output.pending.data() + taken,
+                     output.pendingBytes - taken);
+        output.pendingBytes -= taken;
     }
 
     // Takes back what the callback put out: its readers get an empty buffer.

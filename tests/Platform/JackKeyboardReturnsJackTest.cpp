@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -184,16 +185,16 @@ TEST_F(JackKeyboardReturnsJackTest, WhatACallbackThatRunsLatePutsOutReachesItsRe
     StartServer(JackServer::Cycle::Asynchronous);
     const std::string name = "late answering keyboard";
     const Bytes reply = {0xF0, 0x47, 0x7F, 0x3E, 0x67, 0x00, 0x01, 0xF7};
-    svp::midi::JackPublication* answering = nullptr;
+    std::atomic<svp::midi::JackPublication*> answering{nullptr};
     const std::unique_ptr<svp::midi::JackPublication> device =
         svp::midi::PublishOnJack(name, [&](const std::vector<uint8_t>& bytes) {
             if (bytes == kGetRequest) {
                 std::this_thread::sleep_for(kCallbackLateBy);
-                answering->Send(reply.data(), reply.size());
+                answering.load()->Send(reply.data(), reply.size());
             }
         });
     ASSERT_TRUE(device);
-    answering = device.get();
+    answering.store(device.get());
     MidiTestConnection connection(name);
     ASSERT_TRUE(connection.IsOpen());
 
