@@ -251,7 +251,6 @@ int32_t LMidiComm::Send(const ConstRCPtr<LRefCountedObject>& port, const IArray<
     // The device copies the bytes of a long message and never writes them.
     header.lpData = const_cast<char*>(reinterpret_cast<const char*>(data));
     header.dwBufferLength = static_cast<uint32_t>(count);
-    header.dwBytesRecorded = static_cast<uint32_t>(count);
     if (svp::midiOutPrepareHeader(handle, &header, sizeof header) != MMSYSERR_NOERROR) {
         return E_FAIL;
     }
@@ -260,7 +259,8 @@ int32_t LMidiComm::Send(const ConstRCPtr<LRefCountedObject>& port, const IArray<
     int32_t result = E_FAIL;
     if (svp::midiOutLongMsg(handle, &header, sizeof header) == MMSYSERR_NOERROR) {
         if (renderPort->mReadyGate.Wait(timeout) == WAIT_OBJECT_0) {
-            result = count;
+            // Handed back done: sent whole, or refused with none of its bytes sent.
+            result = header.dwBytesRecorded == header.dwBufferLength ? count : E_FAIL;
         } else {
             // The device still holds the header, which lives on this stack: the reset hands
             // it back within the call, and the device never touches it again.

@@ -62,7 +62,8 @@ struct MIDIHDR
 {
     char* lpData = nullptr;       // the data area
     uint32_t dwBufferLength = 0;  // its size (input), or the bytes to send (output)
-    uint32_t dwBytesRecorded = 0; // the bytes the input device filled in
+    uint32_t dwBytesRecorded = 0; // the bytes the input device filled in, or the output device
+                                  // sent: all or, when it refused them, none
     uintptr_t dwUser = 0;         // the caller's word, never touched
     uint32_t dwFlags = 0;         // MHDR_*
     MIDIHDR* lpNext = nullptr;    // unused

@@ -38,6 +38,7 @@ MMRESULT MidiOutDevice::LongMessage(MIDIHDR* header)
     const auto* data = reinterpret_cast<const uint8_t*>(header->lpData);
     mQueue.push_back({header, std::vector<uint8_t>(data, data + header->dwBufferLength)});
     MarkQueued(header);
+    header->dwBytesRecorded = 0; // until the message has gone out
     mChanged.notify_all();
     return MMSYSERR_NOERROR;
 }
@@ -110,7 +111,11 @@ void MidiOutDevice::Loop(std::unique_lock<std::mutex>& lock)
             mHung.push_back(pending.header);
             continue;
         }
-        // A refused long message is done all the same: the device has nothing to retry.
+        // A refused long message is done all the same, since the device has nothing to retry,
+        // but with none of its bytes sent: the caller tells it from one that went out.
+        if (result == midi::SendResult::Done) {
+            pending.header->dwBytesRecorded = pending.header->dwBufferLength;
+        }
         MarkDone(pending.header);
         Call(lock, MOM_DONE, reinterpret_cast<uintptr_t>(pending.header), 0);
     }

@@ -80,7 +80,7 @@ struct CallbackLog
         uint32_t message;
         uintptr_t param1;
         uintptr_t param2;
-        uint32_t bytesRecorded; // of the header, for MIM_LONGDATA and MIM_LONGERROR
+        uint32_t bytesRecorded; // of the header, for MIM_LONGDATA, MIM_LONGERROR and MOM_DONE
     };
 
     std::mutex mutex;
@@ -90,7 +90,7 @@ struct CallbackLog
     void Add(uint32_t message, uintptr_t param1, uintptr_t param2)
     {
         uint32_t recorded = 0;
-        if (message == MIM_LONGDATA || message == MIM_LONGERROR) {
+        if (message == MIM_LONGDATA || message == MIM_LONGERROR || message == MOM_DONE) {
             recorded = reinterpret_cast<svp::MIDIHDR*>(param1)->dwBytesRecorded;
         }
         const std::lock_guard<std::mutex> lock(mutex);
@@ -620,6 +620,7 @@ TEST_F(MidiDevicesTest, LongMessagesGoOutWholeAndAreReportedDone)
     const auto calls = log.Calls();
     EXPECT_EQ(MOM_DONE, calls[1].message);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(&header), calls[1].param1);
+    EXPECT_EQ(request.size(), calls[1].bytesRecorded); // all of it sent
     EXPECT_EQ(MHDR_DONE | MHDR_PREPARED, header.dwFlags);
     EXPECT_EQ(MMSYSERR_NOERROR, svp::midiOutUnprepareHeader(output, &header, sizeof header));
     EXPECT_EQ(MMSYSERR_NOERROR, svp::midiOutClose(output));
@@ -786,9 +787,24 @@ TEST_F(MidiDevicesTest, AWithdrawnDeviceTakesNothingMoreAndClosesCleanly)
     auto device = std::make_unique<svtest::VirtualMidiDevice>("Test Withdrawn Keys", peer);
     MidiTestConnection connection("Test Withdrawn Keys");
     ASSERT_TRUE(connection.IsOpen());
+    CallbackLog log;
+    svp::HMIDIOUT output = nullptr;
+    ASSERT_EQ(MMSYSERR_NOERROR,
+              svp::midiOutOpen(&output, MidiTestConnection::FindOutput("Test Withdrawn Keys"),
+                               &CallbackLog::OnOutput, reinterpret_cast<uintptr_t>(&log),
+                               CALLBACK_FUNCTION));
     device.reset();
     EXPECT_EQ(MMSYSERR_ERROR, connection.SendShort(0x403C90));
     EXPECT_EQ(MMSYSERR_NOERROR, connection.SendLong(SysEx(9))); // done, though it went nowhere
+    // A refused long message comes back done with none of its bytes sent.
+    CallerBuffer buffer(SysEx(9));
+    ASSERT_TRUE(PrepareAndSendLong(output, buffer.header));
+    ASSERT_TRUE(log.WaitFor(2));
+    EXPECT_EQ(MOM_DONE, log.Calls()[1].message);
+    EXPECT_EQ(0u, log.Calls()[1].bytesRecorded);
+    EXPECT_EQ(MMSYSERR_NOERROR,
+              svp::midiOutUnprepareHeader(output, &buffer.header, sizeof buffer.header));
+    EXPECT_EQ(MMSYSERR_NOERROR, svp::midiOutClose(output));
     EXPECT_TRUE(peer.Received().empty());
 }
 

@@ -415,6 +415,26 @@ TEST_F(MidiCommTest, ALongMessageNeverDoneFailsAndTheDeviceGivesItsHeaderBack)
     EXPECT_EQ(MMSYSERR_INVALHANDLE, svp::midiOutShortMsg(handle, 0x403C90));
 }
 
+// A keyboard that went away after its port was opened refuses what is sent to it: a long
+// message it refused is no more sent than a short one.
+TEST(MidiCommRefusalTest, AMessageTheDeviceRefusesIsNotReportedAsSent)
+{
+    svtest::UseOnlyInProcessMidiDevices();
+    RecordingPeer peer;
+    auto device =
+        std::make_unique<svtest::VirtualMidiDevice>("Test Keys: Vudozi Vedozi Duruzava 1", peer);
+    const SV::RCPtr<SV::LMidiComm> comm = SV::LMidiComm::Create();
+    SV::RCPtr<SV::LMidiRenderPort> output;
+    ASSERT_EQ(S_OK, comm->OpenRenderPort(kRequest, output));
+    device.reset();
+
+    EXPECT_EQ(E_FAIL, comm->Send(output, ByteList({0x90, 0x3C, 0x40})));
+    const Bytes request = {0xF0, 0x47, 0x7F, 0x3E, 0x66, 0x00, 0x01, 0x01, 0xF7};
+    EXPECT_EQ(E_FAIL, comm->Send(output, ByteList(request)));
+    EXPECT_TRUE(peer.Received().empty());
+    output = nullptr;
+}
+
 TEST(MidiMessageLengthTest, FollowsTheFirstByte)
 {
     const struct

@@ -444,6 +444,32 @@ TEST_F(MidiManagerTest, SendWritesTheFourValuesToTheSlot)
     EXPECT_EQ(kProgram, keyboard->GetProgram(3));
 }
 
+// A manager whose keyboard goes away right after the search found its ports, as a wireless
+// keyboard that drops out between the search and the send.
+class ManagerLosingTheKeyboard : public SV::LMidiManager
+{
+public:
+    explicit ManagerLosingTheKeyboard(std::unique_ptr<KeyboardSimulator>& keyboard)
+        : mKeyboard(keyboard)
+    {}
+
+    bool FindDevicePorts(const SV::WideString& inputName, const SV::WideString& outputName) override
+    {
+        const bool found = LMidiManager::FindDevicePorts(inputName, outputName);
+        mKeyboard.reset();
+        return found;
+    }
+
+private:
+    std::unique_ptr<KeyboardSimulator>& mKeyboard;
+};
+
+TEST_F(MidiManagerTest, ASendTheKeyboardRefusedIsNoSuccess)
+{
+    const SV::RCPtr<ManagerLosingTheKeyboard> losing(new ManagerLosingTheKeyboard(keyboard));
+    EXPECT_EQ(SV::LMidiManager::kNotSendable, losing->SendPresetToMidiDevice(0));
+}
+
 TEST_F(MidiManagerTest, SendWithoutExactlyFourValuesFailsWithoutSendingAnything)
 {
     engine->SetValues({{0x00, 0x02}, {0x04}, Bytes(10, 0x00)});
