@@ -25,6 +25,7 @@
 #include "Utilities/Storage/Paths.h"
 #include "Windows/RootWindow.h"
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 
@@ -224,7 +225,7 @@ int32_t LDeviceView::ShowOpenProgramDialog(WideString& path)
     }
     const int32_t result = mFileDialog->Open(GetProgramFileFilter(), GetProgramFileMask(),
                                              GetAppString(u"LOAD_PRESET_DIALOG_TITLE"), false);
-    if (result >= 0) {
+    if (result >= 0 || result == LFileDialog::kPathNotUtf8) {
         path = mFileDialog->GetFileName();
     }
     return result;
@@ -237,7 +238,7 @@ int32_t LDeviceView::ShowSaveProgramDialog(WideString& path)
     }
     const int32_t result = mFileDialog->Save(GetProgramFileFilter(), GetProgramFileMask(),
                                              GetAppString(u"SAVE_PRESET_DIALOG_TITLE"));
-    if (result >= 0) {
+    if (result >= 0 || result == LFileDialog::kPathNotUtf8) {
         path = mFileDialog->GetFileName();
     }
     return result;
@@ -252,6 +253,9 @@ int32_t LDeviceView::LoadProgramFile()
 {
     WideString path;
     const int32_t chosen = ShowOpenProgramDialog(path);
+    if (chosen == LFileDialog::kPathNotUtf8) {
+        LPresetManager::ShowLoadUnreadableMessage(path);
+    }
     if (chosen < 0 || !mPresetManager) {
         return chosen;
     }
@@ -285,6 +289,10 @@ int32_t LDeviceView::SaveProgramFile()
 {
     WideString path;
     const int32_t chosen = ShowSaveProgramDialog(path);
+    if (chosen == LFileDialog::kPathNotUtf8) {
+        // The system's own words for a name it holds in another encoding.
+        LPresetManager::ShowSaveFailedMessage(path, {svp::WholeFileWrite::kFailed, EILSEQ});
+    }
     if (chosen < 0) {
         return chosen;
     }

@@ -45,12 +45,15 @@ public:
     virtual SV::WideString GetProgramFileFilter();
     virtual SV::WideString GetProgramFileMask();
     // The open dialog, then the load and its message for a failed load: the load's result, or
-    // the dialog's when it was cancelled or there is no program-file manager.
+    // the dialog's when it was cancelled, chose a path that is no UTF-8 (the unreadable-file
+    // box names it) or there is no program-file manager.
     virtual int32_t LoadProgramFile();
     // The save dialog, then the save, the folder setting and the save-failure box for a failed
-    // save: the save's result, or the dialog's when it was cancelled.
+    // save: the save's result, or the dialog's when it was cancelled or chose a path that is no
+    // UTF-8 (the save-failure box names it).
     virtual int32_t SaveProgramFile();
-    // 0 with the chosen path, else E_FAIL (cancelled or failed).
+    // 0 with the chosen path, LFileDialog::kPathNotUtf8 with it as shown, else E_FAIL (cancelled
+    // or failed).
     virtual int32_t ShowSaveProgramDialog(SV::WideString& path);
     virtual int32_t ShowOpenProgramDialog(SV::WideString& path);
 

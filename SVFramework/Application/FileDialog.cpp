@@ -87,6 +87,18 @@ bool ConfirmReplace(const std::string& path)
                                               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
+// Names on disk are bytes: the first that are no UTF-8 would end the program's text of the
+// path there, which then names another file or none. The first such path, else null.
+const std::string* FindPathNotUtf8(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        if (path != WideString(path.c_str()).ToNarrow().GetText()) {
+            return &path;
+        }
+    }
+    return nullptr;
+}
+
 // A remembered folder can vanish between two dialogs (removed, or its disk gone): the chooser
 // starts in the nearest folder above it that still exists, and a relative path none of whose
 // folders exists starts in the working folder.
@@ -154,6 +166,11 @@ int32_t LFileDialog::Run(bool save, const WideString& filter, const WideString& 
     for (;;) {
         if (RunChooser(*context, request, paths) < 0) {
             return E_FAIL;
+        }
+        if (const std::string* foreign = FindPathNotUtf8(paths)) {
+            (void)mFile.Format(u"%hs", foreign->c_str());
+            mFileTitle = WideString();
+            return kPathNotUtf8;
         }
         if (!save) {
             break;

@@ -30,10 +30,17 @@ public:
     static constexpr uint32_t kExplorer = 0x80000;
     static constexpr uint32_t kEnableSizing = 0x800000;
 
+    // What Open and Save answer for a chosen path that is no UTF-8 (a name written on a system
+    // of another encoding), which the program's text cannot hold: it is neither read nor
+    // written, since any other path would name another file. GetFileName then answers it for
+    // showing, each byte that is no UTF-8 shown as U+FFFD; the remembered folder stays.
+    static constexpr int32_t kPathNotUtf8 = static_cast<int32_t>(0x80070459u);
+
     explicit LFileDialog(const WideString& initialFolder);
 
     // The filter is "text|pattern|text|pattern..." (patterns such as "*.brv", several joined by
-    // ';'). 0 when the user chose a file, E_FAIL when the dialog was cancelled or could not run.
+    // ';'). 0 when the user chose a file, E_FAIL when the dialog was cancelled or could not run,
+    // kPathNotUtf8 when the chosen path is no UTF-8.
     int32_t Open(const WideString& filter, const WideString& defaultExtension,
                  const WideString& title, bool multipleSelection);
     // Proposes "Untitled"; a name typed without extension gets the default one (given as
@@ -44,6 +51,7 @@ public:
                  const WideString& title);
 
     // The chosen path after a successful dialog; with several files chosen, their folder.
+    // After kPathNotUtf8, the path that could not be taken, as it is shown.
     WideString GetFileName() const { return mFile; }
     const WideString& GetDirectory() const { return mFolder; }
     uint32_t GetFlags() const { return mFlags; }

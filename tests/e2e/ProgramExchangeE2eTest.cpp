@@ -1005,6 +1005,31 @@ TEST_F(ProgramExchangeE2e, AFailedSaveSaysWhichFileAndWhy)
     EXPECT_EQ(names, (std::vector<std::string>{"part", "read-only"}));
 }
 
+// A folder named on a system of another encoding has a name that is no UTF-8. A save there says
+// in its box that it failed and writes nothing, not even to the file that the name's first bytes
+// name; an open from there says that the file could not be read and takes nothing from that
+// other file.
+TEST_F(ProgramExchangeE2e, APathThatIsNoUtf8IsNeitherSavedNorOpenedAsAnotherFile)
+{
+    const std::string another = Text(ProgramFile(kFileProgram));
+    mFiles.MakeFolder("caf\xE9s");
+    mFiles.WriteFile("caf", another);
+    mChooser.Answer(mFiles.Join("caf\xE9s/lead.brv"));
+    ChooseFromFileMenu(kSaveProgramEntry, BoxShown());
+    SaveScreenshot("save-path-not-utf8");
+    EXPECT_EQ(CloseMessageBox(), kFileSaveFailed);
+    EXPECT_TRUE(std::filesystem::is_empty(mFiles.Join("caf\xE9s")));
+
+    mFiles.WriteFile("caf\xE9s/lead.brv", another);
+    ChooseFromFileMenu(kOpenProgramEntry, BoxShown());
+    SaveScreenshot("open-path-not-utf8");
+    EXPECT_EQ(CloseMessageBox(), kFileLoadFailed);
+    EXPECT_EQ(mFiles.ReadFile("caf"), another);
+    EXPECT_EQ(svtest::ToHex(SaveWithCtrlS("shown.brv")),
+              svtest::ToHex(ProgramFile(kDefaultProgram)))
+        << "the program of another file was opened";
+}
+
 // An Open whose folder has gone fails, and the next chooser starts in the nearest folder that
 // still exists instead of the one that has gone.
 TEST_F(ProgramExchangeE2e, AfterAnOpenFromAFolderThatWentTheChooserStartsInTheNearestThatExists)

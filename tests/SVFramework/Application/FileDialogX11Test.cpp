@@ -129,3 +129,40 @@ TEST_F(FileDialogX11, AVanishedFolderOpensTheNextDialogInTheNearestOneThatExists
 }
 
 } // namespace
+
+// Names on disk are bytes, and a name written on a system of another encoding is no UTF-8. Its
+// path is never answered as a shorter one, which names another file that a save would replace
+// without asking: the dialog answers that it cannot take the path, shows it with U+FFFD for each
+// foreign byte, and keeps the folder it had.
+TEST_F(FileDialogX11, APathThatIsNoUtf8IsRefusedAndNeverAnsweredAsAnotherPath)
+{
+    svtest::TempFolder files;
+    files.MakeFolder("caf\xE9s");
+    const struct
+    {
+        const char* what;
+        std::string chosen;
+        std::string shown;
+        bool save;
+    } cases[] = {
+        {"a save into a folder of such a name", files.Join("caf\xE9s/lead.brv"),
+         files.Join("caf\xEF\xBF\xBDs/lead.brv"), true},
+        {"a save to a file of such a name", files.Join("caf\xE9"), files.Join("caf\xEF\xBF\xBD"),
+         true},
+        {"an open of a file in such a folder", files.Join("caf\xE9s/lead.brv"),
+         files.Join("caf\xEF\xBF\xBDs/lead.brv"), false},
+        {"an open of one of several files", files.Join("a.brv\n") + files.Join("caf\xE9.brv"),
+         files.Join("caf\xEF\xBF\xBD.brv"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SV::RCPtr<SV::LFileDialog> dialog(new SV::LFileDialog(u"/start"));
+        Answer(c.chosen + "\n");
+        const int32_t result = c.save
+                                   ? dialog->Save(u"Programs|*.brv", u"brv", u"Save Program")
+                                   : dialog->Open(u"Programs|*.brv", u"brv", u"Open Program", true);
+        EXPECT_EQ(result, SV::LFileDialog::kPathNotUtf8);
+        EXPECT_EQ(std::string(dialog->GetFileName().ToNarrow().GetText()), c.shown);
+        EXPECT_EQ(std::string(dialog->GetDirectory().ToNarrow().GetText()), "/start");
+    }
+}
