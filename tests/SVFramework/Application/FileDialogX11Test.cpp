@@ -128,8 +128,6 @@ TEST_F(FileDialogX11, AVanishedFolderOpensTheNextDialogInTheNearestOneThatExists
     }
 }
 
-} // namespace
-
 // Names on disk are bytes, and a name written on a system of another encoding is no UTF-8. Its
 // path is never answered as a shorter one, which names another file that a save would replace
 // without asking: the dialog answers that it cannot take the path, shows it with U+FFFD for each
@@ -166,3 +164,5 @@ TEST_F(FileDialogX11, APathThatIsNoUtf8IsRefusedAndNeverAnsweredAsAnotherPath)
         EXPECT_EQ(std::string(dialog->GetDirectory().ToNarrow().GetText()), "/start");
     }
 }
+
+} // namespace
