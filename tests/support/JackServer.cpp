@@ -49,8 +49,12 @@ JackServer::JackServer(int32_t framesPerPeriod, Cycle cycle) : mName(UniqueServe
                mName + ".log";
     ChildProcess::Options options;
     // Synchronous mode with a long client time-out and period: on a loaded machine a client that
-    // is late makes the cycle late rather than losing the MIDI events of that cycle.
-    options.arguments = {"jackd", "--no-realtime", "-t", "5000", "-n", mName};
+    // is late makes the cycle late rather than losing the MIDI events of that cycle. Real-time
+    // scheduling, as a user's server has it, where the machine grants it (jackd goes on without
+    // it otherwise): a server that runs its clients each on its own loses what a reader did not
+    // take in its cycle, and without it a moment of a busy or virtual machine holds the server's
+    // thread long enough that the next cycle follows at once.
+    options.arguments = {"jackd", "-R", "-t", "5000", "-n", mName};
     if (cycle == Cycle::Synchronous) {
         options.arguments.insert(options.arguments.begin() + 2, "-S");
     }

@@ -1,10 +1,10 @@
-// A JACK server for the tests that cross a process boundary: `jackd --no-realtime -d dummy`
-// under a name of its own, so runs in parallel never meet. Starting it sets JACK_DEFAULT_SERVER
-// (and JACK_NO_START_SERVER) in this process, so the MIDI layer and every program started after
-// it use that server and never start one; stopping it ends the server and its process group and
-// removes what it left in /dev/shm. Before it starts, what servers that ended without cleaning up
-// left in JACK's registry is cleared. It can be paused, to stand for a server that stops
-// answering its clients.
+// A JACK server for the tests that cross a process boundary: `jackd -R -d dummy` under a name of
+// its own, so runs in parallel never meet. Starting it sets JACK_DEFAULT_SERVER (and
+// JACK_NO_START_SERVER) in this process, so the MIDI layer and every program started after it use
+// that server and never start one; stopping it ends the server and its process group and removes
+// what it left in /dev/shm. Before it starts, what servers that ended without cleaning up left in
+// JACK's registry is cleared. It can be paused, to stand for a server that stops answering its
+// clients.
 #pragma once
 
 #include "ChildProcess.h"
