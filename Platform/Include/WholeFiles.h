@@ -47,8 +47,11 @@ struct WholeFileWriteResult
 
 // Replaces what the file at the path holds by the bytes. A symbolic link is written through: its
 // target gets the bytes, and the link stays. The bytes go to a new file beside the target, reach
-// the disk, and only then is that file renamed over the target, which keeps its permission bits;
-// the folder is synced after the rename. Anything else leaves the target untouched: a target that
+// the disk, and only then is that file renamed over the target; the folder is synced after the
+// rename. The new file is made for its owner alone and gets its final mode before any byte is
+// written: the target's permission bits, or for a new target what the umask gives (a file
+// system that keeps no permission bits gives it its own). A replacement that fails removes its
+// new file. Anything else leaves the target untouched: a target that
 // is no regular file, a read-only file or folder (no write permission bit at all, or none that
 // the process has: refused even where root could write it, since its owner made it read-only),
 // a link to nothing, or any step that fails.
@@ -56,7 +59,8 @@ struct WholeFileWriteResult
 // ".saving", so that any name the file system takes can be replaced, and is locked while it is
 // written. Such files of this process's user that nobody has locked are left over from
 // replacements that were killed half-way: each replacement removes those in its folder. No other
-// file is ever removed.
+// file is ever removed. On a file system without locks the new file is written unlocked, and
+// left-overs there are left alone.
 [[nodiscard]] WholeFileWriteResult ReplaceWholeFile(const std::string& path, const void* bytes,
                                                     size_t count);
 inline constexpr const char* kReplacementPrefix = "sv-";

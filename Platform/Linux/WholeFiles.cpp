@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,8 @@ constexpr size_t kRandomDigits = 8;
 // Names of new files tried before a replacement gives up: each is taken only by a file of
 // that very name, so a second attempt practically always succeeds.
 constexpr int32_t kNamesTried = 16;
+// The mode a new file is made with, before it gets its final one.
+constexpr mode_t kOwnerOnly = 0600;
 
 // Closes the descriptor when it goes.
 class Descriptor
@@ -205,6 +208,44 @@ WholeFileWriteResult RefuseReadOnly(const std::string& path, const struct stat& 
     return {};
 }
 
+// The mode that the umask gives a new file. umask() can only be read by changing it, for every
+// thread of the process at once, so the kernel's report of the process is read instead; where
+// it cannot be read, group and others get nothing.
+mode_t NewFileMode()
+{
+    const std::unique_ptr<FILE, int (*)(FILE*)> report(std::fopen("/proc/self/status", "re"),
+                                                       &std::fclose);
+    char line[256];
+    while (report && std::fgets(line, sizeof line, report.get()) != nullptr) {
+        unsigned int mask = 0;
+        if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+            return 0666 & ~static_cast<mode_t>(mask);
+        }
+    }
+    return 0666 & ~static_cast<mode_t>(077);
+}
+
+// Locks the new file. A file system without locks (ENOLCK: a network mount whose lock service
+// cannot be reached) is written without: no replacement there can lock a file, so none takes
+// another's new file for a left-over either.
+bool LockReplacement(int descriptor)
+{
+    int locked;
+    do {
+        locked = flock(descriptor, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    return locked == 0 || errno == ENOLCK;
+}
+
+// Gives the new file its final mode. A file system that keeps no permission bits of its own
+// (a network share mounted for the desktop, a FAT disk) refuses as not supported, or as not
+// permitted, to set another mode on a file this process has just made: the file then keeps the
+// mode that file system gives every file.
+bool SetReplacementMode(int descriptor, mode_t mode)
+{
+    return fchmod(descriptor, mode) == 0 || errno == EOPNOTSUPP || errno == EPERM;
+}
+
 // Whether the path still names the open file.
 bool StillNamed(const Descriptor& file, const std::string& path)
 {
@@ -307,15 +348,24 @@ WholeFileWriteResult ReplaceWholeFile(const std::string& path, const void* bytes
     for (int32_t attempt = 0; attempt < kNamesTried && !file.IsOpen(); ++attempt) {
         temporary = JoinPath(folder, std::string(".") + kReplacementPrefix + RandomDigits() +
                                          kReplacementSuffix);
+        // Made for its owner alone: nobody else can open it before it has its final mode.
         file.Reset(OpenRetrying(temporary.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!file.IsOpen() && errno != EEXIST) {
-            return Failure(errno); // the folder takes no new file
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly));
+        if (!file.IsOpen()) {
+            if (errno != EEXIST) {
+                return Failure(errno); // the folder takes no new file
+            }
+            continue;
         }
         // Locked until it has been renamed, so that no other replacement takes it for a
         // left-over. One that did so between the open and the lock has removed it: another name
         // is taken then.
-        if (file.IsOpen() && (flock(file.Get(), LOCK_EX) != 0 || !StillNamed(file, temporary))) {
+        if (!LockReplacement(file.Get())) {
+            const int error = errno;
+            unlink(temporary.c_str());
+            return Failure(error);
+        }
+        if (!StillNamed(file, temporary)) {
             file.Close();
         }
     }
@@ -329,7 +379,8 @@ WholeFileWriteResult ReplaceWholeFile(const std::string& path, const void* bytes
         }
         return done;
     };
-    const bool written = step(!exists || fchmod(file.Get(), status.st_mode & 07777) == 0) &&
+    const mode_t mode = exists ? status.st_mode & 07777 : NewFileMode();
+    const bool written = step(SetReplacementMode(file.Get(), mode)) &&
                          step(WriteAll(file.Get(), bytes, count)) && step(fsync(file.Get()) == 0) &&
                          step(rename(temporary.c_str(), target.c_str()) == 0);
     if (!written) {

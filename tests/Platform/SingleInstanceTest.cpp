@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 #include "EventLoop.h"
 
+#include "LockCalls.h"
 #include "OtherUser.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
@@ -20,33 +21,10 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
-
-namespace {
-
-// What runs right after each flock of the thread that set it (see AfterEachLockCall).
-thread_local std::function<void()>* tAfterLockCall = nullptr;
-
-} // namespace
-
-// The process's flock, the instance's included, goes through here: a test acts at the very moment
-// a later instance has looked at the lock, before it goes on.
-extern "C" int flock(int fd, int operation) noexcept
-{
-    const int result = static_cast<int>(syscall(SYS_flock, fd, operation));
-    // Cleared while the step runs: a start it makes takes its lock unwatched.
-    if (std::function<void()>* step = std::exchange(tAfterLockCall, nullptr)) {
-        const int error = errno;
-        (*step)();
-        errno = error;
-        tAfterLockCall = step;
-    }
-    return result;
-}
 
 namespace {
 
@@ -138,22 +116,6 @@ std::set<std::string> Entries(const std::string& folder)
     }
     return names;
 }
-
-// Runs a step after each flock of the thread that makes it, for as long as it lives.
-class AfterEachLockCall
-{
-public:
-    explicit AfterEachLockCall(std::function<void()> step) : mStep(std::move(step))
-    {
-        tAfterLockCall = &mStep;
-    }
-    ~AfterEachLockCall() { tAfterLockCall = nullptr; }
-    AfterEachLockCall(const AfterEachLockCall&) = delete;
-    AfterEachLockCall& operator=(const AfterEachLockCall&) = delete;
-
-private:
-    std::function<void()> mStep;
-};
 
 // A first instance in a process of its own that ends as a crash ends it, without a word: it
 // holds the lock and, when it listens, takes the frame of one hand-over and ends before it
@@ -437,7 +399,7 @@ TEST_F(SingleInstanceTest, ALaterInstanceThatOutlivesTheHolderTakesTheLockAndLis
             auto handOver = std::async(std::launch::async, [&] {
                 // The holder, which does not answer, is gone once the later instance found it
                 // alive.
-                AfterEachLockCall holderEnds([&] { holder.End(); });
+                svtest::AfterEachLockCall holderEnds([&] { holder.End(); });
                 return later->HandOver("later", 0, kHangGuardMs);
             });
             EXPECT_TRUE(handOver.wait_for(kNoticeLimit) == std::future_status::ready)
@@ -472,7 +434,7 @@ TEST_F(SingleInstanceTest, AStartIsRefusedTheLockOnlyByAnInstanceThatKeepsIt)
     };
     auto handOver = std::async(std::launch::async, [&] {
         // The holder goes at the later instance's first look; a start comes at each look after.
-        AfterEachLockCall startsCome([&] {
+        svtest::AfterEachLockCall startsCome([&] {
             if (holder) {
                 holder.reset();
             } else {
