@@ -225,7 +225,7 @@ int32_t LDeviceView::ShowOpenProgramDialog(WideString& path)
     }
     const int32_t result = mFileDialog->Open(GetProgramFileFilter(), GetProgramFileMask(),
                                              GetAppString(u"LOAD_PRESET_DIALOG_TITLE"), false);
-    if (result >= 0 || result == LFileDialog::kPathNotUtf8) {
+    if (result >= 0 || result == LFileDialog::kPathRefused) {
         path = mFileDialog->GetFileName();
     }
     return result;
@@ -238,7 +238,7 @@ int32_t LDeviceView::ShowSaveProgramDialog(WideString& path)
     }
     const int32_t result = mFileDialog->Save(GetProgramFileFilter(), GetProgramFileMask(),
                                              GetAppString(u"SAVE_PRESET_DIALOG_TITLE"));
-    if (result >= 0 || result == LFileDialog::kPathNotUtf8) {
+    if (result >= 0 || result == LFileDialog::kPathRefused) {
         path = mFileDialog->GetFileName();
     }
     return result;
@@ -253,7 +253,7 @@ int32_t LDeviceView::LoadProgramFile()
 {
     WideString path;
     const int32_t chosen = ShowOpenProgramDialog(path);
-    if (chosen == LFileDialog::kPathNotUtf8) {
+    if (chosen == LFileDialog::kPathRefused) {
         LPresetManager::ShowLoadUnreadableMessage(path);
     }
     if (chosen < 0 || !mPresetManager) {
@@ -289,9 +289,10 @@ int32_t LDeviceView::SaveProgramFile()
 {
     WideString path;
     const int32_t chosen = ShowSaveProgramDialog(path);
-    if (chosen == LFileDialog::kPathNotUtf8) {
-        // The system's own words for a name it holds in another encoding.
-        LPresetManager::ShowSaveFailedMessage(path, {svp::WholeFileWrite::kFailed, EILSEQ});
+    if (chosen == LFileDialog::kPathRefused) {
+        // The system's own words for why the dialog could not take the path.
+        LPresetManager::ShowSaveFailedMessage(
+            path, {svp::WholeFileWrite::kFailed, mFileDialog ? mFileDialog->GetRefusal() : EILSEQ});
     }
     if (chosen < 0) {
         return chosen;

@@ -49,10 +49,10 @@ public:
     // box names it) or there is no program-file manager.
     virtual int32_t LoadProgramFile();
     // The save dialog, then the save, the folder setting and the save-failure box for a failed
-    // save: the save's result, or the dialog's when it was cancelled or chose a path that is no
-    // UTF-8 (the save-failure box names it).
+    // save: the save's result, or the dialog's when it was cancelled or chose a path the program
+    // cannot take (the save-failure box names it).
     virtual int32_t SaveProgramFile();
-    // 0 with the chosen path, LFileDialog::kPathNotUtf8 with it as shown, else E_FAIL (cancelled
+    // 0 with the chosen path, LFileDialog::kPathRefused with it as shown, else E_FAIL (cancelled
     // or failed).
     virtual int32_t ShowSaveProgramDialog(SV::WideString& path);
     virtual int32_t ShowOpenProgramDialog(SV::WideString& path);

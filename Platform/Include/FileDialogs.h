@@ -36,11 +36,14 @@ bool AppendDefaultExtension(std::string& path, const std::string& extension);
 [[nodiscard]] std::string FindOnPath(const std::string& name);
 
 // Runs the chooser and waits for it in a nested run of `loop`, calling `onIdle` as the loop
-// does. Answers 0 with the chosen paths (one unless `multiple`) as the chooser gave them, E_FAIL
-// when the user cancelled, the tool failed or no tool is installed (which is also written to
-// standard error). A save chooser asks before it answers the name of a file that exists. A quit
-// request that the loop meets ends the chooser (killed when it does not end when asked) and
-// answers E_FAIL; the child is always reaped.
+// does. Answers 0 with the lines the chooser wrote, each as it wrote it: a chosen path a line,
+// except that a name with a line break comes in pieces, and a name the chooser cannot write as
+// UTF-8 as whatever it writes instead ("(null)"). More lines than one for a single choice, or a
+// line that is no absolute path, is such an answer, which the caller refuses. E_FAIL when the
+// user cancelled, the tool failed or no tool is installed (which is also written to standard
+// error). A save chooser asks before it answers the name of a file that exists. A quit request
+// that the loop meets ends the chooser (killed when it does not end when asked) and answers
+// E_FAIL; the child is always reaped.
 [[nodiscard]] int32_t RunFileDialog(EventLoop& loop, const std::function<bool(int32_t)>& onIdle,
                                     const FileDialogRequest& request,
                                     std::vector<std::string>& paths);

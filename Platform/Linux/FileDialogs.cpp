@@ -60,6 +60,9 @@ std::string StartPath(const FileDialogRequest& request)
     return path + (request.save ? request.fileName : std::string());
 }
 
+// The lines of a chooser's answer, empty ones included: a name that ends in a line break, or
+// holds two, must not come out as a name without them. The answer's last line break only ends
+// its last line.
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -69,9 +72,7 @@ std::vector<std::string> SplitLines(const std::string& text)
         if (end == std::string::npos) {
             end = text.size();
         }
-        if (end > start) {
-            lines.push_back(text.substr(start, end - start));
-        }
+        lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
     return lines;
@@ -123,8 +124,9 @@ std::vector<std::string> BuildFileDialogCommand(const std::string& tool,
             argv.push_back("--save");
             argv.push_back("--confirm-overwrite");
         } else if (request.multiple) {
-            // Names may hold '|', zenity's own separator; they never hold a line break from a
-            // file chooser in practice, and a path with one is refused below.
+            // Names may hold '|', zenity's own separator. A name with a line break comes on
+            // several lines, none of them a path of a file chosen: the caller refuses such an
+            // answer where it can tell it (see RunFileDialog).
             argv.push_back("--multiple");
             argv.push_back("--separator=\n");
         }
@@ -240,8 +242,9 @@ int32_t RunFileDialog(EventLoop& loop, const std::function<bool(int32_t)>& onIdl
         return E_FAIL;
     }
     paths = SplitLines(output);
-    if (!request.multiple && paths.size() > 1) {
-        paths.resize(1);
+    // An empty answer chose nothing.
+    if (paths.size() == 1 && paths.front().empty()) {
+        paths.clear();
     }
     return paths.empty() ? E_FAIL : S_OK;
 }

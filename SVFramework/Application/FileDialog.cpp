@@ -10,6 +10,7 @@
 #include "Windows/OSWindowContext.h"
 #include "Windows/WindowOSServices.h"
 
+#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,16 +88,31 @@ bool ConfirmReplace(const std::string& path)
                                               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
-// Names on disk are bytes: the first that are no UTF-8 would end the program's text of the
-// path there, which then names another file or none. The first such path, else null.
-const std::string* FindPathNotUtf8(const std::vector<std::string>& paths)
+// Why the chooser's answer names no file the program can take, as the system's error number (the
+// text that was answered in `shown`), or 0 when every path can be taken:
+// - EILSEQ for an answer that is no absolute path in UTF-8. Names on disk are bytes: the first
+//   that are no UTF-8 would end the program's text of the path there, which then names another
+//   file or none; a chooser that cannot write a name as UTF-8 writes something else ("(null)"),
+//   which any relative path would make a file of the working folder.
+// - EINVAL for a single choice answered on several lines: a name with a line break, none of
+//   whose lines names it.
+int RefusalOf(const std::vector<std::string>& paths, bool multiple, std::string& shown)
 {
+    if (!multiple && paths.size() > 1) {
+        shown.clear();
+        for (const std::string& path : paths) {
+            shown += (shown.empty() ? "" : "\n") + path;
+        }
+        return EINVAL;
+    }
     for (const std::string& path : paths) {
-        if (path != WideString(path.c_str()).ToNarrow().GetText()) {
-            return &path;
+        if (path.empty() || path.front() != '/' ||
+            path != WideString(path.c_str()).ToNarrow().GetText()) {
+            shown = path;
+            return EILSEQ;
         }
     }
-    return nullptr;
+    return 0;
 }
 
 // A remembered folder can vanish between two dialogs (removed, or its disk gone): the chooser
@@ -149,6 +165,7 @@ int32_t LFileDialog::Run(bool save, const WideString& filter, const WideString& 
 {
     mFile = save ? WideString(u"Untitled") : WideString();
     mFileTitle = mFile;
+    mRefusal = 0;
     OSWindowContext* context = OSWindowContext::Current();
     if (context == nullptr) {
         return E_FAIL;
@@ -167,10 +184,12 @@ int32_t LFileDialog::Run(bool save, const WideString& filter, const WideString& 
         if (RunChooser(*context, request, paths) < 0) {
             return E_FAIL;
         }
-        if (const std::string* foreign = FindPathNotUtf8(paths)) {
-            (void)mFile.Format(u"%hs", foreign->c_str());
+        std::string shown;
+        if (const int refusal = RefusalOf(paths, multipleSelection, shown); refusal != 0) {
+            (void)mFile.Format(u"%hs", shown.c_str());
             mFileTitle = WideString();
-            return kPathNotUtf8;
+            mRefusal = refusal;
+            return kPathRefused;
         }
         if (!save) {
             break;

@@ -30,17 +30,20 @@ public:
     static constexpr uint32_t kExplorer = 0x80000;
     static constexpr uint32_t kEnableSizing = 0x800000;
 
-    // What Open and Save answer for a chosen path that is no UTF-8 (a name written on a system
-    // of another encoding), which the program's text cannot hold: it is neither read nor
-    // written, since any other path would name another file. GetFileName then answers it for
-    // showing, each byte that is no UTF-8 shown as U+FFFD; the remembered folder stays.
-    static constexpr int32_t kPathNotUtf8 = static_cast<int32_t>(0x80070459u);
+    // What Open and Save answer for a chosen path that the program cannot take: one that is no
+    // UTF-8 (a name written on a system of another encoding), which the program's text cannot
+    // hold, an answer of the chooser that is no absolute path (what it writes for such a name),
+    // or a single choice answered on several lines (a name with a line break). It is neither read
+    // nor written, since any other path would name another file. GetFileName then answers it
+    // for showing, each byte that is no UTF-8 shown as U+FFFD, and GetRefusal why; the
+    // remembered folder stays.
+    static constexpr int32_t kPathRefused = static_cast<int32_t>(0x80070459u);
 
     explicit LFileDialog(const WideString& initialFolder);
 
     // The filter is "text|pattern|text|pattern..." (patterns such as "*.brv", several joined by
     // ';'). 0 when the user chose a file, E_FAIL when the dialog was cancelled or could not run,
-    // kPathNotUtf8 when the chosen path is no UTF-8.
+    // kPathRefused when the program cannot take the chosen path.
     int32_t Open(const WideString& filter, const WideString& defaultExtension,
                  const WideString& title, bool multipleSelection);
     // Proposes "Untitled"; a name typed without extension gets the default one (given as
@@ -51,8 +54,11 @@ public:
                  const WideString& title);
 
     // The chosen path after a successful dialog; with several files chosen, their folder.
-    // After kPathNotUtf8, the path that could not be taken, as it is shown.
+    // After kPathRefused, the path that could not be taken, as it is shown.
     WideString GetFileName() const { return mFile; }
+    // After kPathRefused, why, as the system's error number: EILSEQ for a path that is no UTF-8
+    // or that the chooser could not write, EINVAL for one answered on several lines; else 0.
+    int32_t GetRefusal() const { return mRefusal; }
     const WideString& GetDirectory() const { return mFolder; }
     uint32_t GetFlags() const { return mFlags; }
 
@@ -68,6 +74,7 @@ private:
     WideString mFile;
     WideString mFileTitle;
     WideString mFolder;
+    int32_t mRefusal = 0;
 };
 
 } // namespace SV

@@ -91,6 +91,34 @@ TEST_F(FileDialogsTest, CancellingOrFailingAnswersEFail)
     EXPECT_EQ(Run({}, paths), E_FAIL);
 }
 
+// A name with line breaks comes on several lines, an empty one among them where the name ends in
+// one: every line comes back as the chooser wrote it, so that the caller can tell such a name. An
+// answer with nothing on it chose nothing.
+TEST_F(FileDialogsTest, EveryLineOfTheAnswerComesBackAsWritten)
+{
+    const struct
+    {
+        std::string answer;
+        int32_t result;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"/p/a.brv\n", S_OK, {"/p/a.brv"}},
+        {"/p/a.brv\nb.brv\n", S_OK, {"/p/a.brv", "b.brv"}},
+        {"/p/a.brv\n\n", S_OK, {"/p/a.brv", ""}},
+        {"/p/a\n\nb.brv\n", S_OK, {"/p/a", "", "b.brv"}},
+        {"(null)\n", S_OK, {"(null)"}},
+        {"\n", E_FAIL, {}},
+        {"", E_FAIL, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        InstallTool("zenity", c.answer, 0);
+        std::vector<std::string> paths;
+        EXPECT_EQ(Run({}, paths), c.result);
+        EXPECT_EQ(paths, c.paths);
+    }
+}
+
 TEST_F(FileDialogsTest, SaveAnswersTheNameAsChosenAfterTheChoosersOwnOverwriteQuestion)
 {
     InstallTool("zenity", "/p/song\n", 0);

@@ -1030,6 +1030,38 @@ TEST_F(ProgramExchangeE2e, APathThatIsNoUtf8IsNeitherSavedNorOpenedAsAnotherFile
         << "the program of another file was opened";
 }
 
+// The desktop's chooser writes "(null)" for a name it cannot write as UTF-8, and a name with a
+// line break on two lines. Neither answer is saved to or opened as another file: not "(null).brv"
+// in the editor's working folder, not the file that the first line names.
+TEST_F(ProgramExchangeE2e, AChooserAnswerThatNamesNoChosenFileIsNeitherSavedToNorOpened)
+{
+    const std::string another = Text(ProgramFile(kFileProgram));
+    const std::filesystem::path working = std::filesystem::current_path();
+    mChooser.Answer("(null)");
+    ChooseFromFileMenu(kSaveProgramEntry, BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kFileSaveFailed);
+    ChooseFromFileMenu(kOpenProgramEntry, BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kFileLoadFailed);
+    for (const char* name : {"(null)", "(null).brv"}) {
+        EXPECT_FALSE(std::filesystem::exists(working / name)) << name << " was written";
+        std::filesystem::remove(working / name);
+    }
+
+    mFiles.WriteFile("a.brv", another);
+    mFiles.WriteFile("a.brv\nb.brv", another);
+    mChooser.Answer(mFiles.Join("a.brv\nb.brv"));
+    ChooseFromFileMenu(kSaveProgramEntry, BoxShown());
+    SaveScreenshot("save-name-with-line-break");
+    EXPECT_EQ(CloseMessageBox(), kFileSaveFailed);
+    EXPECT_EQ(mFiles.ReadFile("a.brv"), another) << "another file was replaced";
+    EXPECT_EQ(mFiles.ReadFile("a.brv\nb.brv"), another);
+    ChooseFromFileMenu(kOpenProgramEntry, BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kFileLoadFailed);
+    EXPECT_EQ(svtest::ToHex(SaveWithCtrlS("shown.brv")),
+              svtest::ToHex(ProgramFile(kDefaultProgram)))
+        << "the program of another file was opened";
+}
+
 // An Open whose folder has gone fails, and the next chooser starts in the nearest folder that
 // still exists instead of the one that has gone.
 TEST_F(ProgramExchangeE2e, AfterAnOpenFromAFolderThatWentTheChooserStartsInTheNearestThatExists)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,38 +132,60 @@ TEST_F(FileDialogX11, AVanishedFolderOpensTheNextDialogInTheNearestOneThatExists
 // Names on disk are bytes, and a name written on a system of another encoding is no UTF-8. Its
 // path is never answered as a shorter one, which names another file that a save would replace
 // without asking: the dialog answers that it cannot take the path, shows it with U+FFFD for each
-// foreign byte, and keeps the folder it had.
-TEST_F(FileDialogX11, APathThatIsNoUtf8IsRefusedAndNeverAnsweredAsAnotherPath)
+// foreign byte, says why, and keeps the folder it had. The desktop's chooser writes "(null)" for
+// such a name, which no relative path may turn into a file of the working folder, and a name
+// with a line break on two lines, neither of which names the file chosen.
+TEST_F(FileDialogX11, APathTheProgramCannotTakeIsRefusedAndNeverAnsweredAsAnotherPath)
 {
     svtest::TempFolder files;
     files.MakeFolder("caf\xE9s");
+    enum Dialog
+    {
+        kSave,
+        kOpenOne,
+        kOpenSeveral,
+    };
     const struct
     {
         const char* what;
         std::string chosen;
         std::string shown;
-        bool save;
+        Dialog dialog;
+        int32_t refusal;
     } cases[] = {
         {"a save into a folder of such a name", files.Join("caf\xE9s/lead.brv"),
-         files.Join("caf\xEF\xBF\xBDs/lead.brv"), true},
+         files.Join("caf\xEF\xBF\xBDs/lead.brv"), kSave, EILSEQ},
         {"a save to a file of such a name", files.Join("caf\xE9"), files.Join("caf\xEF\xBF\xBD"),
-         true},
+         kSave, EILSEQ},
         {"an open of a file in such a folder", files.Join("caf\xE9s/lead.brv"),
-         files.Join("caf\xEF\xBF\xBDs/lead.brv"), false},
+         files.Join("caf\xEF\xBF\xBDs/lead.brv"), kOpenOne, EILSEQ},
         {"an open of one of several files", files.Join("a.brv\n") + files.Join("caf\xE9.brv"),
-         files.Join("caf\xEF\xBF\xBD.brv"), false},
+         files.Join("caf\xEF\xBF\xBD.brv"), kOpenSeveral, EILSEQ},
+        {"a save the chooser could not write", "(null)", "(null)", kSave, EILSEQ},
+        {"an open the chooser could not write", "(null)", "(null)", kOpenOne, EILSEQ},
+        {"a name with a line break among several", files.Join("a.brv\nb.brv"), "b.brv",
+         kOpenSeveral, EILSEQ},
+        {"a save over a name with a line break", files.Join("a.brv\nb.brv"),
+         files.Join("a.brv\nb.brv"), kSave, EINVAL},
+        {"an open of a name with a line break before a slash", files.Join("a\n/b.brv"),
+         files.Join("a\n/b.brv"), kOpenOne, EINVAL},
+        {"a save over a name that ends in a line break", files.Join("a.brv\n"),
+         files.Join("a.brv\n"), kSave, EINVAL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SV::RCPtr<SV::LFileDialog> dialog(new SV::LFileDialog(u"/start"));
         Answer(c.chosen + "\n");
-        const int32_t result = c.save
+        const int32_t result = c.dialog == kSave
                                    ? dialog->Save(u"Programs|*.brv", u"brv", u"Save Program")
-                                   : dialog->Open(u"Programs|*.brv", u"brv", u"Open Program", true);
-        EXPECT_EQ(result, SV::LFileDialog::kPathNotUtf8);
+                                   : dialog->Open(u"Programs|*.brv", u"brv", u"Open Program",
+                                                  c.dialog == kOpenSeveral);
+        EXPECT_EQ(result, SV::LFileDialog::kPathRefused);
+        EXPECT_EQ(dialog->GetRefusal(), c.refusal);
         EXPECT_EQ(std::string(dialog->GetFileName().ToNarrow().GetText()), c.shown);
         EXPECT_EQ(std::string(dialog->GetDirectory().ToNarrow().GetText()), "/start");
     }
+    EXPECT_TRUE(std::filesystem::is_empty(files.Join("caf\xE9s")));
 }
 
 } // namespace
