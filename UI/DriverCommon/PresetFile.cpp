@@ -3,6 +3,8 @@
 #include "ResultCodes.h"
 #include "Utilities/Storage/Variant.h"
 
+#include <algorithm>
+
 namespace SV {
 namespace {
 
@@ -19,11 +21,18 @@ uint32_t WordAt(std::span<const uint8_t> bytes, size_t offset)
            uint32_t(bytes[offset + 2]) << 16 | uint32_t(bytes[offset + 3]) << 24;
 }
 
-// Whether the value is what the program keeps under the id.
+// Whether the value is what the program keeps under the id: a byte blob of its size whose bytes
+// are all MIDI data bytes, as the keyboard sends them and the panels write them. A byte of 0x80
+// or above could never be sent back inside a system-exclusive message.
 bool IsProgramValue(int32_t id, const Variant& value)
 {
-    return id >= 0 && id < PresetFile::kValueCount && value.GetType() == Variant::kBlob &&
-           value.GetLength() == PresetFile::kValueSizes[id];
+    if (id < 0 || id >= PresetFile::kValueCount || value.GetType() != Variant::kBlob ||
+        value.GetLength() != PresetFile::kValueSizes[id]) {
+        return false;
+    }
+    uint32_t size = 0;
+    const uint8_t* bytes = value.GetConstData(size);
+    return std::all_of(bytes, bytes + size, [](uint8_t byte) { return byte < 0x80; });
 }
 
 } // namespace

@@ -41,16 +41,16 @@ public:
     static constexpr uint32_t kMaxFileSize = 64 * 1024;
 
     // The file of a program: the values in id order, numbered by their position. False, with
-    // `bytes` empty, unless they are the four byte blobs of the program's sizes: a file the
-    // reader would refuse is never written.
+    // `bytes` empty, unless they are the four byte blobs of the program's sizes, of bytes below
+    // 0x80: a file the reader would refuse is never written.
     [[nodiscard]] static bool Encode(const IArray<ParamValue>& values, std::vector<uint8_t>& bytes);
 
     // Checks the whole file before anything is taken from it. 0 with every record's value in
     // `values` (in file order, each with its id and an empty sub-part); otherwise the load
     // result, with `values` empty. The identity is checked before the version: a newer file of
     // another device is the wrong device. A record of the ids 0 to 3 must hold a byte blob of its
-    // value's size; any other id is taken with whatever value it holds, and an id may repeat. A
-    // file with only the header holds no values and loads.
+    // value's size whose bytes are all below 0x80; any other id is taken with whatever value it
+    // holds, and an id may repeat. A file with only the header holds no values and loads.
     [[nodiscard]] static int32_t Decode(std::span<const uint8_t> bytes, Array<ParamValue>& values);
 };
 

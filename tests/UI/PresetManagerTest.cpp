@@ -312,6 +312,13 @@ TEST_F(PresetManagerTest, ABadFileIsRefusedWholeWithItsResultAndItsMessage)
          &LPresetManager::ShowLoadCorruptMessage, kOlderText},
         {"a blob of another size than its module's", FileOf(Header(1), {{.payload = {4, 0}}}), -3,
          &LPresetManager::ShowLoadCorruptMessage, kOlderText},
+        {"a channel whose second byte no system-exclusive message carries",
+         FileOf(Header(1), {{.id = 0, .payload = {0x05, 0x80}}}), -3,
+         &LPresetManager::ShowLoadCorruptMessage, kOlderText},
+        {"a tempo byte of 0xFF after good values",
+         FileOf(Header(1),
+                {channel, octave, {.id = 2, .payload = {0, 0, 0, 0, 0, 0, 2, 0, 0xFF, 0}}}),
+         -3, &LPresetManager::ShowLoadCorruptMessage, kOlderText},
         {"a good record before a bad one", FileOf(Header(1), {channel, {.reserved = 9}}), -3,
          &LPresetManager::ShowLoadCorruptMessage, kOlderText},
         {"an unknown record before a program value that does not fit",
@@ -379,6 +386,7 @@ TEST_F(PresetManagerTest, AFailedSaveLeavesTheOldFileAndNothingElse)
         {"three values", {{0x00, 0x02}, {0x04}, Bytes(10, 0)}},
         {"no values", {}},
         {"an octave of two bytes", {{0x00, 0x02}, {0x04, 0x00}, Bytes(10, 0), {0x0C}}},
+        {"a channel byte of 0x80", {{0x00, 0x80}, {0x04}, Bytes(10, 0), {0x0C}}},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);

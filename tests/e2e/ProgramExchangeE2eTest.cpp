@@ -723,6 +723,25 @@ TEST_F(ProgramExchangeE2e, ACorruptFileShowsTheLoadErrorAndLeavesTheProgramShown
     EXPECT_EQ(WaitForSteady(kOctaveTransposePanel), octaveBefore) << "the octave changed";
 }
 
+// A file from elsewhere (another tool, a flipped bit) whose channel holds a byte that no
+// system-exclusive message carries is refused as damaged: the program shown stays, and sending it
+// goes through as before.
+TEST_F(ProgramExchangeE2e, AFileWithAByteNoMessageCarriesIsRefusedAndTheProgramShownCanBeSent)
+{
+    SetSlot(3, kStoredProgram);
+    Bytes flipped = kFileProgram;
+    flipped[1] = 0x80;
+    mFiles.WriteFile("flipped.brv", Text(ProgramFile(flipped)));
+    mChooser.Answer(mFiles.Join("flipped.brv"));
+    ChooseFromFileMenu(kOpenProgramEntry, BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kFileLoadFailed);
+
+    const size_t receivedBefore = sKeyboard->GetReceived().size();
+    ChooseFromFileMenu(kSendProgramEntry, 3, BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kSendSucceeded);
+    EXPECT_EQ(svtest::ToHex(ShowSlotOnceSent(3, receivedBefore)), svtest::ToHex(kDefaultProgram));
+}
+
 TEST_F(ProgramExchangeE2e, AGetTheKeyboardLeavesUnansweredEndsInAnErrorAndTheWindowGoesOn)
 {
     ASSERT_TRUE(sKeyboard->Command("answer silent"));
