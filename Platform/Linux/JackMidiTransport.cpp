@@ -7,6 +7,7 @@
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -1070,16 +1071,17 @@ public:
         : mSink(std::move(onReceived))
     {}
 
-    bool Open(const std::string& name)
+    bool Open(const JackPublishedNames& names)
     {
-        mClient = JackClient::Open(name);
+        mClient = JackClient::Open(names.client);
         if (!mClient) {
             return false;
         }
-        const std::string portName = name + " MIDI 1";
-        mInput = mClient->AddInput(portName + " in");
-        mOutput = mClient->AddOutput(portName + " out");
-        if (mInput < 0 || mOutput < 0) {
+        mInput = mClient->AddInput(names.input.name);
+        mOutput = mClient->AddOutput(names.output.name);
+        if (mInput < 0 || mOutput < 0 ||
+            !SetAliases(mClient->InputPort(mInput), names.input.aliases) ||
+            !SetAliases(mClient->OutputPort(mOutput), names.output.aliases)) {
             return false;
         }
         mClient->SetSink(mInput, &mSink);
@@ -1101,6 +1103,15 @@ public:
     }
 
 private:
+    // Written into the graph the server keeps in shared memory, as a driver does right after it
+    // registers a port: no request to the server.
+    static bool SetAliases(jack_port_t* port, const std::vector<std::string>& aliases)
+    {
+        return std::all_of(aliases.begin(), aliases.end(), [port](const std::string& alias) {
+            return jack_port_set_alias(port, alias.c_str()) == 0;
+        });
+    }
+
     ReceivingSink mSink;
     JackClientPtr mClient;
     int32_t mInput = -1;
@@ -1158,11 +1169,18 @@ std::shared_ptr<Transport> MakeJackTransport()
     return std::make_shared<JackTransport>();
 }
 
+JackPublishedNames JackPublishedNames::NamedAfter(const std::string& deviceName)
+{
+    const std::string portName = deviceName + " MIDI 1";
+    return {deviceName, {portName + " in", {}}, {portName + " out", {}}};
+}
+
 std::unique_ptr<JackPublication>
-PublishOnJack(const std::string& name, std::function<void(const std::vector<uint8_t>&)> onReceived)
+PublishOnJack(const JackPublishedNames& names,
+              std::function<void(const std::vector<uint8_t>&)> onReceived)
 {
     auto publication = std::make_unique<JackDevicePublication>(std::move(onReceived));
-    if (!publication->Open(name)) {
+    if (!publication->Open(names)) {
         return nullptr;
     }
     return publication;

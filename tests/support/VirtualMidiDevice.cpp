@@ -3,7 +3,9 @@
 #include "MidiTransports.h"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
+#include <string_view>
 
 namespace svtest {
 
@@ -150,6 +152,27 @@ private:
     std::vector<std::shared_ptr<VirtualMidiDevice::State>> mDevices;
 };
 
+// The names JACK's own ALSA MIDI driver gives a device's ports (Transport::JackDriverPorts).
+midi::JackPublishedNames DriverPortNames(const std::string& name)
+{
+    std::string spelt = name;
+    std::replace_if(
+        spelt.begin(), spelt.end(),
+        [](char byte) {
+            const auto value = static_cast<unsigned char>(byte);
+            return !(value < 0x80 && std::isalnum(value)) &&
+                   std::string_view("/_:()").find(byte) == std::string_view::npos;
+        },
+        '-');
+    const auto port = [&spelt](const std::string& direction) -> midi::JackPublishedNames::Port {
+        const std::string portName = "midi_" + direction + "_1";
+        return {portName,
+                {"alsa_pcm:" + spelt + "/" + portName, spelt + ":midi/" + direction + "_1"}};
+    };
+    // What other clients send goes out to the device: its playback port.
+    return {"hardware", port("playback"), port("capture")};
+}
+
 // Registered with the first device and never destroyed, so that devices withdrawn during exit
 // still find it.
 InProcessTransport& InProcessDevices()
@@ -177,7 +200,9 @@ VirtualMidiDevice::VirtualMidiDevice(const std::string& name, VirtualMidiPeer& p
         // The publication calls back into the state, which outlives it.
         State* state = mState.get();
         mState->jack = midi::PublishOnJack(
-            name, [state](const std::vector<uint8_t>& bytes) { state->PassToPeer(bytes); });
+            transport == Transport::Jack ? midi::JackPublishedNames::NamedAfter(name)
+                                         : DriverPortNames(name),
+            [state](const std::vector<uint8_t>& bytes) { state->PassToPeer(bytes); });
     }
 }
 
