@@ -50,11 +50,12 @@ public:
 
 class Transport;
 
-// One device as a transport lists it. `device` is the transport's own data about it; `transport`
-// is filled in by the registry.
+// One device as a transport lists it: its name and aliases, as the caps give them (MidiDevices.h).
+// `device` is the transport's own data about it; `transport` is filled in by the registry.
 struct DeviceEntry
 {
     std::string name;
+    std::vector<std::string> aliases;
     std::shared_ptr<void> device;
     std::shared_ptr<Transport> transport;
 };

@@ -12,7 +12,8 @@ namespace svtest {
 namespace midi = svp::midi;
 
 // Lock order: peerMutex, then mutex, then the mutex of an input device that has this device
-// open. The peer may deliver input while it is being called.
+// open; the in-process transport's lock comes before mutex. The peer may deliver input while it
+// is being called.
 struct VirtualMidiDevice::State
 {
     std::string name;
@@ -24,6 +25,7 @@ struct VirtualMidiDevice::State
     std::mutex mutex;
     std::vector<midi::InputSink*> inputs; // the program's input devices that have it open
     bool hangOnLongMessages = false;
+    std::vector<std::string> aliases;
     int32_t inputOpens = 0;
     int32_t outputOpens = 0;
 
@@ -119,7 +121,8 @@ public:
     {
         const std::lock_guard<std::mutex> lock(mMutex);
         for (const auto& device : mDevices) {
-            devices.push_back({device->name, device, nullptr});
+            const std::lock_guard<std::mutex> deviceLock(device->mutex);
+            devices.push_back({device->name, device->aliases, device, nullptr});
         }
     }
 
@@ -280,6 +283,12 @@ void VirtualMidiDevice::SetHangOnLongMessages(bool hang)
 {
     const std::lock_guard<std::mutex> lock(mState->mutex);
     mState->hangOnLongMessages = hang;
+}
+
+void VirtualMidiDevice::SetAliases(const std::vector<std::string>& aliases)
+{
+    const std::lock_guard<std::mutex> lock(mState->mutex);
+    mState->aliases = aliases;
 }
 
 } // namespace svtest

@@ -68,6 +68,9 @@ public:
     // While set, long messages sent to the device reach the peer but are never reported done,
     // as by a device that hangs; midiOutReset takes them back. In-process only.
     void SetHangOnLongMessages(bool hang);
+    // Other names the device is listed under beside its name, from the next listing on.
+    // In-process only.
+    void SetAliases(const std::vector<std::string>& aliases);
 
     struct State;
 
