@@ -21,9 +21,9 @@ LMidiCapturePort::InputBuffer::~InputBuffer()
     }
 }
 
-LMidiCapturePort::LMidiCapturePort(const WideString& name, svp::HMIDIIN handle,
-                                   const RCPtr<LMidiComm>& owner)
-    : mName(name), mHandle(handle), mOwner(owner)
+LMidiCapturePort::LMidiCapturePort(const WideString& name, const WideStringArray& aliases,
+                                   svp::HMIDIIN handle, const RCPtr<LMidiComm>& owner)
+    : mName(name), mAliases(aliases), mHandle(handle), mOwner(owner)
 {
     for (InputBuffer& buffer : mBuffers) {
         buffer.header = svp::MIDIHDR();

@@ -8,6 +8,7 @@
 #include "MidiDevices.h"
 #include "ObjectBase/RCPtr.h"
 #include "ObjectBase/RefCountedObject.h"
+#include "Utilities/Storage/StringArray.h"
 #include "Utilities/Storage/StringT.h"
 
 #include <array>
@@ -25,15 +26,17 @@ public:
 
     // Sets up the three buffers and hands each to the device, which must be open and not
     // started yet.
-    LMidiCapturePort(const WideString& name, svp::HMIDIIN handle, const RCPtr<LMidiComm>& owner);
+    LMidiCapturePort(const WideString& name, const WideStringArray& aliases, svp::HMIDIIN handle,
+                     const RCPtr<LMidiComm>& owner);
     // Closes the device: stop, reset, unprepare every buffer, close. Runs outside the owner's
     // lock, since stop, reset and close wait for a callback of the device on another thread.
     ~LMidiCapturePort() override;
     LMidiCapturePort(const LMidiCapturePort&) = delete;
     LMidiCapturePort& operator=(const LMidiCapturePort&) = delete;
 
-    // The device's name as the driver reports it.
+    // The device's name and aliases as the driver reports them.
     const WideString& GetName() const { return mName; }
+    const WideStringArray& GetAliases() const { return mAliases; }
     // The open device; null once closed.
     svp::HMIDIIN GetHandle() const { return mHandle; }
     const RCPtr<LMidiComm>& GetOwner() const { return mOwner; }
@@ -76,6 +79,7 @@ private:
     void RefillBuffer(svp::MIDIHDR* header);
 
     WideString mName;
+    WideStringArray mAliases;
     svp::HMIDIIN mHandle = nullptr;
     RCPtr<LMidiComm> mOwner;
     std::array<InputBuffer, kBufferCount> mBuffers;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,12 +17,44 @@ namespace {
 constexpr uint8_t kSysExStart = 0xF0;
 constexpr uint8_t kSysExEnd = 0xF7;
 
-// The list's last port whose name matches the request, or -1.
+// The UTF-8 bytes of the text as an alias is compared (LMidiComm::AliasMatches): ASCII letters in
+// lower case, digits as they are, every other byte as '-'.
+std::string LooseBytes(const WideString& text)
+{
+    std::string bytes(text.ToNarrow().GetText());
+    for (char& byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value >= 'A' && value <= 'Z') {
+            byte = static_cast<char>(value - 'A' + 'a');
+        } else if (!(value >= 'a' && value <= 'z') && !(value >= '0' && value <= '9')) {
+            byte = '-';
+        }
+    }
+    return bytes;
+}
+
+// Whether a device of that name and those aliases is the one asked for.
+bool DeviceMatches(const WideString& name, const WideStringArray& aliases,
+                   const WideString& request)
+{
+    if (LMidiComm::NameMatches(name, request)) {
+        return true;
+    }
+    for (int32_t index = 0; index < aliases.GetCount(); ++index) {
+        if (LMidiComm::AliasMatches(*aliases.At(index), request)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The list's last port whose device matches the request, or -1.
 template <class Port>
 int32_t FindOpenPort(const RCPtrArray<Port, 1, 0>& ports, const WideString& request)
 {
     for (int32_t index = ports.GetCount() - 1; index >= 0; --index) {
-        if (LMidiComm::NameMatches((*ports.At(index))->GetName(), request)) {
+        const Port& port = **ports.At(index);
+        if (DeviceMatches(port.GetName(), port.GetAliases(), request)) {
             return index;
         }
     }
@@ -41,12 +74,12 @@ Port* FindPortByHandle(const RCPtrArray<Port, 1, 0>& ports, Handle handle)
     return nullptr;
 }
 
-// The first device of the platform's list whose name matches the request, and that name; -1
-// when none does. Caps is MIDIINCAPS or MIDIOUTCAPS, with the count and caps operations of the
-// same direction.
+// The first device of the platform's list that matches the request, with its name and aliases;
+// -1 when none does. Caps is MIDIINCAPS or MIDIOUTCAPS, with the count and caps operations of
+// the same direction.
 template <class Caps>
 int32_t FindDevice(int32_t (*getCount)(), MMRESULT (*getCaps)(int32_t, Caps&),
-                   const WideString& request, WideString& name)
+                   const WideString& request, WideString& name, WideStringArray& aliases)
 {
     const int32_t count = getCount();
     for (int32_t deviceId = 0; deviceId < count; ++deviceId) {
@@ -55,8 +88,13 @@ int32_t FindDevice(int32_t (*getCount)(), MMRESULT (*getCaps)(int32_t, Caps&),
             continue;
         }
         WideString candidate(caps.szPname.c_str());
-        if (LMidiComm::NameMatches(candidate, request)) {
+        WideStringArray candidateAliases;
+        for (const std::string& alias : caps.aliases) {
+            candidateAliases.Add(WideString(alias.c_str()));
+        }
+        if (DeviceMatches(candidate, candidateAliases, request)) {
             name = candidate;
+            aliases = candidateAliases;
             return deviceId;
         }
     }
@@ -146,6 +184,11 @@ bool LMidiComm::NameMatches(const WideString& name, const WideString& request)
     return name.ToLower().Find(request.ToLower()) >= 0;
 }
 
+bool LMidiComm::AliasMatches(const WideString& alias, const WideString& request)
+{
+    return LooseBytes(alias).find(LooseBytes(request)) != std::string::npos;
+}
+
 int32_t LMidiComm::GetMidiMessageLength(uint8_t firstByte)
 {
     // The bounds of a system-exclusive message have no length of their own.
@@ -176,15 +219,17 @@ int32_t LMidiComm::OpenCapturePort(const WideString& deviceName, RCPtr<LMidiCapt
         return S_OK;
     }
     WideString name;
+    WideStringArray aliases;
     const int32_t deviceId =
-        FindDevice(&svp::midiInGetNumDevs, &svp::midiInGetDevCaps, deviceName, name);
+        FindDevice(&svp::midiInGetNumDevs, &svp::midiInGetDevCaps, deviceName, name, aliases);
     svp::HMIDIIN handle = nullptr;
     if (deviceId < 0 || svp::midiInOpen(&handle, deviceId, &LMidiComm::OnMidiInput,
                                         reinterpret_cast<uintptr_t>(this),
                                         CALLBACK_FUNCTION | MIDI_IO_STATUS) != MMSYSERR_NOERROR) {
         return E_FAIL;
     }
-    RCPtr<LMidiCapturePort> opened(new LMidiCapturePort(name, handle, RCPtr<LMidiComm>(this)));
+    RCPtr<LMidiCapturePort> opened(
+        new LMidiCapturePort(name, aliases, handle, RCPtr<LMidiComm>(this)));
     mCapturePorts.Add(opened);
     opened->OnListed();
     if (svp::midiInStart(handle) != MMSYSERR_NOERROR) {
@@ -207,15 +252,17 @@ int32_t LMidiComm::OpenRenderPort(const WideString& deviceName, RCPtr<LMidiRende
         return S_OK;
     }
     WideString name;
+    WideStringArray aliases;
     const int32_t deviceId =
-        FindDevice(&svp::midiOutGetNumDevs, &svp::midiOutGetDevCaps, deviceName, name);
+        FindDevice(&svp::midiOutGetNumDevs, &svp::midiOutGetDevCaps, deviceName, name, aliases);
     svp::HMIDIOUT handle = nullptr;
     if (deviceId < 0 || svp::midiOutOpen(&handle, deviceId, &LMidiComm::OnMidiOutput,
                                          reinterpret_cast<uintptr_t>(this),
                                          CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
         return E_FAIL;
     }
-    RCPtr<LMidiRenderPort> opened(new LMidiRenderPort(name, handle, RCPtr<LMidiComm>(this)));
+    RCPtr<LMidiRenderPort> opened(
+        new LMidiRenderPort(name, aliases, handle, RCPtr<LMidiComm>(this)));
     mRenderPorts.Add(opened);
     opened->OnListed();
     port = opened;

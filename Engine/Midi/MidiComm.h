@@ -56,9 +56,10 @@ public:
     LMidiComm(const LMidiComm&) = delete;
     LMidiComm& operator=(const LMidiComm&) = delete;
 
-    // A port of this layer whose name contains the name asked for (in any letter case) is
-    // returned again; otherwise the lowest-numbered device whose name contains it is opened
-    // (and an input started). Devices after the first match are never tried.
+    // A port of this layer that matches the name asked for is returned again; otherwise the
+    // lowest-numbered device that matches it is opened (and an input started). Devices after the
+    // first match are never tried. A device matches by its name (NameMatches) or by one of its
+    // aliases (AliasMatches).
     int32_t OpenCapturePort(const WideString& deviceName, RCPtr<LMidiCapturePort>& port) override;
     int32_t OpenRenderPort(const WideString& deviceName, RCPtr<LMidiRenderPort>& port) override;
     // A status byte other than F0 and F7 first: one short message of up to four bytes,
@@ -100,6 +101,11 @@ public:
 
     // The request matches a device name that contains it, ignoring letter case.
     static bool NameMatches(const WideString& name, const WideString& request);
+    // The request matches a device alias that contains it when both are read as UTF-8 bytes,
+    // ASCII letters in any case, and any byte other than an ASCII letter or digit taken for any
+    // other such byte. JACK's ALSA MIDI driver names a hardware device only in its ports' aliases,
+    // each such byte written as '-': "Vudozi-Vedozi-Duruzava:midi/capture_1" is the keyboard's.
+    static bool AliasMatches(const WideString& alias, const WideString& request);
     // The bytes of a message from its first byte: 3 for 80-BF, E0-EF and F2; 2 for C0-DF, F1,
     // F3, F4 and F5; 0 for F0 and F7 (a system-exclusive message is as long as it is); 1 for
     // F6, F8-FF and data bytes.

@@ -5,9 +5,9 @@
 
 namespace SV {
 
-LMidiRenderPort::LMidiRenderPort(const WideString& name, svp::HMIDIOUT handle,
-                                 const RCPtr<LMidiComm>& owner)
-    : mName(name), mHandle(handle), mOwner(owner)
+LMidiRenderPort::LMidiRenderPort(const WideString& name, const WideStringArray& aliases,
+                                 svp::HMIDIOUT handle, const RCPtr<LMidiComm>& owner)
+    : mName(name), mAliases(aliases), mHandle(handle), mOwner(owner)
 {
     mReadyGate.Set();
 }

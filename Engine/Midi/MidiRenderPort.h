@@ -7,6 +7,7 @@
 #include "ObjectBase/RCPtr.h"
 #include "ObjectBase/RefCountedObject.h"
 #include "Threads/Event.h"
+#include "Utilities/Storage/StringArray.h"
 #include "Utilities/Storage/StringT.h"
 
 #include <atomic>
@@ -19,7 +20,8 @@ class LMidiComm;
 class LMidiRenderPort : public virtual LRefCountedObject
 {
 public:
-    LMidiRenderPort(const WideString& name, svp::HMIDIOUT handle, const RCPtr<LMidiComm>& owner);
+    LMidiRenderPort(const WideString& name, const WideStringArray& aliases, svp::HMIDIOUT handle,
+                    const RCPtr<LMidiComm>& owner);
     // Closes the device; runs outside the owner's lock, since closing waits for a callback of
     // the device on another thread.
     ~LMidiRenderPort() override;
@@ -27,6 +29,7 @@ public:
     LMidiRenderPort& operator=(const LMidiRenderPort&) = delete;
 
     const WideString& GetName() const { return mName; }
+    const WideStringArray& GetAliases() const { return mAliases; }
     svp::HMIDIOUT GetHandle() const { return mHandle; }
     const RCPtr<LMidiComm>& GetOwner() const { return mOwner; }
 
@@ -39,6 +42,7 @@ private:
     void OnListed() { AddInternalRef(); }
 
     WideString mName;
+    WideStringArray mAliases;
     svp::HMIDIOUT mHandle = nullptr;
     RCPtr<LMidiComm> mOwner;
     // Set while no long message is in flight; sending through a port is not changing it, so

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Result of every operation: 0 or one of the errors below.
 using MMRESULT = int32_t;
@@ -82,14 +83,19 @@ using MidiInProc = void (*)(HMIDIIN handle, uint32_t message, uintptr_t instance
 using MidiOutProc = void (*)(HMIDIOUT handle, uint32_t message, uintptr_t instance,
                              uintptr_t param1, uintptr_t param2);
 
+// aliases: the other names the transport knows the device by (UTF-8, whole), mostly none. A JACK
+// port has up to two, which a driver may use for the device's own name where the port's name is
+// a generic one.
 struct MIDIINCAPS
 {
     std::string szPname; // the device's name (UTF-8, whole)
+    std::vector<std::string> aliases;
 };
 
 struct MIDIOUTCAPS
 {
     std::string szPname; // the device's name (UTF-8, whole)
+    std::vector<std::string> aliases;
 };
 
 // The bytes of a short message from its status byte: 3 for notes, controllers, pitch bend and

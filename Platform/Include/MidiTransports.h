@@ -50,11 +50,12 @@ public:
 
 class Transport;
 
-// One device as a transport lists it. `device` is the transport's own data about it; `transport`
-// is filled in by the registry.
+// One device as a transport lists it: its name and aliases, as the caps give them (MidiDevices.h).
+// `device` is the transport's own data about it; `transport` is filled in by the registry.
 struct DeviceEntry
 {
     std::string name;
+    std::vector<std::string> aliases;
     std::shared_ptr<void> device;
     std::shared_ptr<Transport> transport;
 };
@@ -81,8 +82,8 @@ void UnregisterTransport(const std::shared_ptr<Transport>& transport);
 // The devices of every registered transport, in the order of registration.
 void AppendRegisteredDevices(bool inputs, std::vector<DeviceEntry>& devices);
 
-// A device made available on the running JACK server for other processes: a client named after
-// the device with one MIDI input and one MIDI output port.
+// A device made available on the running JACK server for other processes: a client of its own
+// with one MIDI input and one MIDI output port.
 class JackPublication
 {
 public:
@@ -92,10 +93,29 @@ public:
     virtual void Send(const uint8_t* bytes, size_t count) = 0;
 };
 
-// A client of its own named after the device, with the ports "<name> MIDI 1 in" (what other
-// clients send arrives here) and "<name> MIDI 1 out"; null when no server runs. onReceived gets
-// each message sent to the device, on JACK's thread, until the publication is destroyed.
+// How a published device is named on the server: its client, and its two ports, each with the
+// aliases other clients read beside the port's name (JACK keeps two at most).
+struct JackPublishedNames
+{
+    struct Port
+    {
+        std::string name; // the short name, after "<client>:"
+        std::vector<std::string> aliases;
+    };
+
+    // A client named after the device with the ports "<name> MIDI 1 in" and "<name> MIDI 1 out",
+    // without aliases.
+    static JackPublishedNames NamedAfter(const std::string& deviceName);
+
+    std::string client;
+    Port input; // what other clients send arrives here
+    Port output;
+};
+
+// Null when no server runs or the server refuses a name. onReceived gets each message sent to
+// the device, on JACK's thread, until the publication is destroyed.
 [[nodiscard]] std::unique_ptr<JackPublication>
-PublishOnJack(const std::string& name, std::function<void(const std::vector<uint8_t>&)> onReceived);
+PublishOnJack(const JackPublishedNames& names,
+              std::function<void(const std::vector<uint8_t>&)> onReceived);
 
 } // namespace svp::midi

@@ -31,7 +31,7 @@ void AppendPorts(RtMidi& midi, std::atomic<bool>& failed, std::vector<DeviceEntr
     for (unsigned index = 0; index < count; ++index) {
         std::string name = midi.getPortName(index);
         if (!name.empty() && !IsOwnPortName(name)) {
-            devices.push_back({std::move(name), nullptr, nullptr});
+            devices.push_back({std::move(name), {}, nullptr, nullptr});
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -15,8 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -504,11 +507,11 @@ struct JackPortsFree
 //   port table (mAddMutex) is held across jack_port_register, and only the thread that adds the
 //   client's ports takes it.
 // - reads of the graph the server keeps in shared memory: listing the ports (jack_get_ports), a
-//   port's name and its connections (jack_port_name, jack_port_connected,
-//   jack_port_connected_to). They never wait for an answer of the server, though
-//   jack_port_connected_to may wait about one period while a change of the graph is pending, so
-//   they are made where they are asked, under the session's lock, which keeps the call thread
-//   from abandoning the clients meanwhile.
+//   port's name, aliases and connections (jack_port_name, jack_port_by_name,
+//   jack_port_get_aliases, jack_port_connected, jack_port_connected_to). They never wait for an
+//   answer of the server, though jack_port_connected_to may wait about one period while a change
+//   of the graph is pending, so they are made where they are asked, under the session's lock,
+//   which keeps the call thread from abandoning the clients meanwhile.
 // - the process callback's buffers and the ring buffers: process memory.
 class JackSession;
 
@@ -575,8 +578,8 @@ public:
         mOutputs->Close();
     }
 
-    // The names of the devices, inputs or outputs.
-    std::vector<std::string> ListDevices(bool inputs)
+    // The devices, inputs or outputs, by their port names and aliases.
+    std::vector<DeviceEntry> ListDevices(bool inputs)
     {
         const std::lock_guard<std::mutex> lock(mMutex);
         if (!IsUsableLocked()) {
@@ -586,20 +589,20 @@ public:
         const uint64_t generation = mInputs->GetPortGeneration();
         // A client out of the cycle is told of no port changes: its listing is taken afresh.
         if (!listing.taken || listing.generation != generation || !mInputs->IsActive()) {
-            listing.names.clear();
+            listing.devices.clear();
             // A device we read from is a port that outputs, and the other way round.
             const std::unique_ptr<const char*, JackPortsFree> ports(
                 jack_get_ports(mInputs->Get(), nullptr, JACK_DEFAULT_MIDI_TYPE,
                                inputs ? JackPortIsOutput : JackPortIsInput));
             for (const char** port = ports.get(); port != nullptr && *port != nullptr; ++port) {
                 if (!IsOwnPortName(*port)) {
-                    listing.names.emplace_back(*port);
+                    listing.devices.push_back({*port, AliasesOf(*port), nullptr, nullptr});
                 }
             }
             listing.generation = generation;
             listing.taken = true;
         }
-        return listing.names;
+        return listing.devices;
     }
 
     // A free slot connected to the far port already, taken; -1 when the port needs the call
@@ -722,7 +725,7 @@ private:
     {
         bool taken = false;
         uint64_t generation = 0;
-        std::vector<std::string> names;
+        std::vector<DeviceEntry> devices;
     };
 
     struct Slot
@@ -746,6 +749,27 @@ private:
 
     // Under the lock: whether libjack may be asked about these clients.
     bool IsUsableLocked() const { return !mAbandoned && !mClosed && IsAlive(); }
+
+    // Under the lock: the aliases of the named port. JACK's ALSA MIDI driver gives a hardware
+    // device's ports generic names and names the device only here. The server announces no
+    // change of an alias: they are read as the listing is taken, and a driver sets them as it
+    // registers its port.
+    std::vector<std::string> AliasesOf(const char* portName) const
+    {
+        jack_port_t* port = jack_port_by_name(mInputs->Get(), portName);
+        if (port == nullptr) {
+            return {}; // gone since the listing
+        }
+        const auto size = static_cast<size_t>(jack_port_name_size());
+        std::array<std::vector<char>, 2> texts{std::vector<char>(size), std::vector<char>(size)};
+        const std::array<char*, 2> buffers{texts[0].data(), texts[1].data()};
+        const int count = jack_port_get_aliases(port, buffers.data());
+        std::vector<std::string> aliases;
+        for (int index = 0; index < count && index < 2; ++index) {
+            aliases.emplace_back(buffers[static_cast<size_t>(index)]);
+        }
+        return aliases;
+    }
 
     // Under the lock.
     int32_t TakeConnectedLocked(const std::string& farPort, bool input)
@@ -1070,16 +1094,17 @@ public:
         : mSink(std::move(onReceived))
     {}
 
-    bool Open(const std::string& name)
+    bool Open(const JackPublishedNames& names)
     {
-        mClient = JackClient::Open(name);
+        mClient = JackClient::Open(names.client);
         if (!mClient) {
             return false;
         }
-        const std::string portName = name + " MIDI 1";
-        mInput = mClient->AddInput(portName + " in");
-        mOutput = mClient->AddOutput(portName + " out");
-        if (mInput < 0 || mOutput < 0) {
+        mInput = mClient->AddInput(names.input.name);
+        mOutput = mClient->AddOutput(names.output.name);
+        if (mInput < 0 || mOutput < 0 ||
+            !SetAliases(mClient->InputPort(mInput), names.input.aliases) ||
+            !SetAliases(mClient->OutputPort(mOutput), names.output.aliases)) {
             return false;
         }
         mClient->SetSink(mInput, &mSink);
@@ -1101,6 +1126,15 @@ public:
     }
 
 private:
+    // Written into the graph the server keeps in shared memory, as a driver does right after it
+    // registers a port: no request to the server.
+    static bool SetAliases(jack_port_t* port, const std::vector<std::string>& aliases)
+    {
+        return std::all_of(aliases.begin(), aliases.end(), [port](const std::string& alias) {
+            return jack_port_set_alias(port, alias.c_str()) == 0;
+        });
+    }
+
     ReceivingSink mSink;
     JackClientPtr mClient;
     int32_t mInput = -1;
@@ -1125,9 +1159,9 @@ public:
         if (!session) {
             return;
         }
-        for (const std::string& name : session->ListDevices(inputs)) {
-            devices.push_back({name, nullptr, nullptr});
-        }
+        std::vector<DeviceEntry> listed = session->ListDevices(inputs);
+        devices.insert(devices.end(), std::make_move_iterator(listed.begin()),
+                       std::make_move_iterator(listed.end()));
     }
 
     std::unique_ptr<InputConnection> ConnectInput(const DeviceEntry& device,
@@ -1158,11 +1192,18 @@ std::shared_ptr<Transport> MakeJackTransport()
     return std::make_shared<JackTransport>();
 }
 
+JackPublishedNames JackPublishedNames::NamedAfter(const std::string& deviceName)
+{
+    const std::string portName = deviceName + " MIDI 1";
+    return {deviceName, {portName + " in", {}}, {portName + " out", {}}};
+}
+
 std::unique_ptr<JackPublication>
-PublishOnJack(const std::string& name, std::function<void(const std::vector<uint8_t>&)> onReceived)
+PublishOnJack(const JackPublishedNames& names,
+              std::function<void(const std::vector<uint8_t>&)> onReceived)
 {
     auto publication = std::make_unique<JackDevicePublication>(std::move(onReceived));
-    if (!publication->Open(name)) {
+    if (!publication->Open(names)) {
         return nullptr;
     }
     return publication;

@@ -140,6 +140,7 @@ MMRESULT GetDeviceCaps(Direction<Device>& direction, int32_t deviceId, Caps& cap
         return MMSYSERR_BADDEVICEID;
     }
     caps.szPname = device->name;
+    caps.aliases = device->aliases;
     return MMSYSERR_NOERROR;
 }
 

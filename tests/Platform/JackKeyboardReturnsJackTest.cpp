@@ -186,8 +186,8 @@ TEST_F(JackKeyboardReturnsJackTest, WhatACallbackThatRunsLatePutsOutReachesItsRe
     const std::string name = "late answering keyboard";
     const Bytes reply = {0xF0, 0x47, 0x7F, 0x3E, 0x67, 0x00, 0x01, 0xF7};
     std::atomic<svp::midi::JackPublication*> answering{nullptr};
-    const std::unique_ptr<svp::midi::JackPublication> device =
-        svp::midi::PublishOnJack(name, [&](const std::vector<uint8_t>& bytes) {
+    const std::unique_ptr<svp::midi::JackPublication> device = svp::midi::PublishOnJack(
+        svp::midi::JackPublishedNames::NamedAfter(name), [&](const std::vector<uint8_t>& bytes) {
             if (bytes == kGetRequest) {
                 std::this_thread::sleep_for(kCallbackLateBy);
                 answering.load()->Send(reply.data(), reply.size());

@@ -101,6 +101,37 @@ TEST_F(MidiDevicesJackTest, ItsClientsBearTheProgramsNameAndLeaveTheCycleWhileId
     EXPECT_TRUE(again.WaitForEvents(1));
 }
 
+// JACK's own ALSA MIDI driver names a hardware device's ports generically and the device only in
+// the ports' aliases: each port is listed with its aliases beside its name.
+TEST(MidiDevicesJackDriverPortsTest, ListsEachPortWithItsAliases)
+{
+    svtest::JackServer server;
+    if (server.IsMissing()) {
+        GTEST_SKIP() << server.GetProblem();
+    }
+    ASSERT_TRUE(server.IsRunning()) << server.GetProblem();
+    svtest::KeyboardSimulatorProcess keyboard(SV_KEYBOARD_SIMULATOR, {"--driver-ports"});
+    ASSERT_TRUE(keyboard.IsReady()) << keyboard.GetProblem();
+
+    const int32_t input = MidiTestConnection::FindInput("hardware:midi_capture_1");
+    ASSERT_GE(input, 0);
+    svp::MIDIINCAPS inCaps;
+    ASSERT_EQ(MMSYSERR_NOERROR, svp::midiInGetDevCaps(input, inCaps));
+    EXPECT_EQ("hardware:midi_capture_1", inCaps.szPname);
+    EXPECT_EQ((std::vector<std::string>{"alsa_pcm:Vudozi-Vedozi-Duruzava/midi_capture_1",
+                                        "Vudozi-Vedozi-Duruzava:midi/capture_1"}),
+              inCaps.aliases);
+
+    const int32_t output = MidiTestConnection::FindOutput("hardware:midi_playback_1");
+    ASSERT_GE(output, 0);
+    svp::MIDIOUTCAPS outCaps;
+    ASSERT_EQ(MMSYSERR_NOERROR, svp::midiOutGetDevCaps(output, outCaps));
+    EXPECT_EQ("hardware:midi_playback_1", outCaps.szPname);
+    EXPECT_EQ((std::vector<std::string>{"alsa_pcm:Vudozi-Vedozi-Duruzava/midi_playback_1",
+                                        "Vudozi-Vedozi-Duruzava:midi/playback_1"}),
+              outCaps.aliases);
+}
+
 TEST_F(MidiDevicesJackTest, ShortMessagesCrossTheProcessBoundaryBothWays)
 {
     MidiTestConnection connection(kKeyboard);

@@ -21,7 +21,7 @@ public:
     void AppendDevices(bool /*inputs*/, std::vector<midi::DeviceEntry>& devices) override
     {
         for (const std::string& name : mNames) {
-            devices.push_back({name, std::make_shared<std::string>(name), nullptr});
+            devices.push_back({name, {}, std::make_shared<std::string>(name), nullptr});
         }
     }
 

@@ -15,13 +15,15 @@ const std::string kReceivedPrefix = "received ";
 
 } // namespace
 
-KeyboardSimulatorProcess::KeyboardSimulatorProcess(const std::string& executable)
+KeyboardSimulatorProcess::KeyboardSimulatorProcess(const std::string& executable,
+                                                   const std::vector<std::string>& options)
 {
-    ChildProcess::Options options;
-    options.arguments = {executable};
-    options.pipeInput = true;
-    options.pipeOutput = true;
-    mProcess = std::make_unique<ChildProcess>(options);
+    ChildProcess::Options process;
+    process.arguments = {executable};
+    process.arguments.insert(process.arguments.end(), options.begin(), options.end());
+    process.pipeInput = true;
+    process.pipeOutput = true;
+    mProcess = std::make_unique<ChildProcess>(process);
     if (!mProcess->IsStarted()) {
         mProblem = "cannot start " + executable;
         return;

@@ -27,8 +27,10 @@ class KeyboardSimulatorProcess
 public:
     using Bytes = std::vector<uint8_t>;
 
-    // Starts the program and waits until its JACK ports are up; IsReady tells.
-    explicit KeyboardSimulatorProcess(const std::string& executable);
+    // Starts the program with the options (KeyboardSimulatorMain.cpp) and waits until its JACK
+    // ports are up; IsReady tells.
+    explicit KeyboardSimulatorProcess(const std::string& executable,
+                                      const std::vector<std::string>& options = {});
     // Quits it, and stops it when it does not end in time.
     ~KeyboardSimulatorProcess();
     KeyboardSimulatorProcess(const KeyboardSimulatorProcess&) = delete;

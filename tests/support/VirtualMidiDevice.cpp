@@ -3,14 +3,17 @@
 #include "MidiTransports.h"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
+#include <string_view>
 
 namespace svtest {
 
 namespace midi = svp::midi;
 
 // Lock order: peerMutex, then mutex, then the mutex of an input device that has this device
-// open. The peer may deliver input while it is being called.
+// open; the in-process transport's lock comes before mutex. The peer may deliver input while it
+// is being called.
 struct VirtualMidiDevice::State
 {
     std::string name;
@@ -22,6 +25,7 @@ struct VirtualMidiDevice::State
     std::mutex mutex;
     std::vector<midi::InputSink*> inputs; // the program's input devices that have it open
     bool hangOnLongMessages = false;
+    std::vector<std::string> aliases;
     int32_t inputOpens = 0;
     int32_t outputOpens = 0;
 
@@ -117,7 +121,8 @@ public:
     {
         const std::lock_guard<std::mutex> lock(mMutex);
         for (const auto& device : mDevices) {
-            devices.push_back({device->name, device, nullptr});
+            const std::lock_guard<std::mutex> deviceLock(device->mutex);
+            devices.push_back({device->name, device->aliases, device, nullptr});
         }
     }
 
@@ -150,6 +155,27 @@ private:
     std::vector<std::shared_ptr<VirtualMidiDevice::State>> mDevices;
 };
 
+// The names JACK's own ALSA MIDI driver gives a device's ports (Transport::JackDriverPorts).
+midi::JackPublishedNames DriverPortNames(const std::string& name)
+{
+    std::string spelt = name;
+    std::replace_if(
+        spelt.begin(), spelt.end(),
+        [](char byte) {
+            const auto value = static_cast<unsigned char>(byte);
+            return !(value < 0x80 && std::isalnum(value)) &&
+                   std::string_view("/_:()").find(byte) == std::string_view::npos;
+        },
+        '-');
+    const auto port = [&spelt](const std::string& direction) -> midi::JackPublishedNames::Port {
+        const std::string portName = "midi_" + direction + "_1";
+        return {portName,
+                {"alsa_pcm:" + spelt + "/" + portName, spelt + ":midi/" + direction + "_1"}};
+    };
+    // What other clients send goes out to the device: its playback port.
+    return {"hardware", port("playback"), port("capture")};
+}
+
 // Registered with the first device and never destroyed, so that devices withdrawn during exit
 // still find it.
 InProcessTransport& InProcessDevices()
@@ -177,7 +203,9 @@ VirtualMidiDevice::VirtualMidiDevice(const std::string& name, VirtualMidiPeer& p
         // The publication calls back into the state, which outlives it.
         State* state = mState.get();
         mState->jack = midi::PublishOnJack(
-            name, [state](const std::vector<uint8_t>& bytes) { state->PassToPeer(bytes); });
+            transport == Transport::Jack ? midi::JackPublishedNames::NamedAfter(name)
+                                         : DriverPortNames(name),
+            [state](const std::vector<uint8_t>& bytes) { state->PassToPeer(bytes); });
     }
 }
 
@@ -255,6 +283,12 @@ void VirtualMidiDevice::SetHangOnLongMessages(bool hang)
 {
     const std::lock_guard<std::mutex> lock(mState->mutex);
     mState->hangOnLongMessages = hang;
+}
+
+void VirtualMidiDevice::SetAliases(const std::vector<std::string>& aliases)
+{
+    const std::lock_guard<std::mutex> lock(mState->mutex);
+    mState->aliases = aliases;
 }
 
 } // namespace svtest

@@ -1,8 +1,8 @@
 // A MIDI device played by code: an input and an output device of one name whose far end is a
 // VirtualMidiPeer. In-process devices are listed by midiInGetNumDevs and midiOutGetNumDevs of this
 // process after the system's devices, in the order of creation (through a transport registered
-// with the platform layer); JACK devices are published as a JACK client named after the device,
-// for other processes (a JACK server must be running; none is started).
+// with the platform layer); JACK devices are published as a JACK client, for other processes (a
+// JACK server must be running; none is started).
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,13 @@ public:
     enum class Transport
     {
         InProcess,
+        // A client named after the device, with the ports "<name> MIDI 1 in" and "... out".
         Jack,
+        // As JACK's own ALSA MIDI driver shows a hardware device: the ports "midi_playback_1"
+        // and "midi_capture_1" of the client "hardware", the device's name only in their two
+        // aliases, each byte of it other than a letter, a digit or one of / _ : ( ) written as
+        // '-' ("alsa_pcm:<name>/midi_capture_1", "<name>:midi/capture_1").
+        JackDriverPorts,
     };
 
     // The peer must outlive the device.
@@ -62,6 +68,9 @@ public:
     // While set, long messages sent to the device reach the peer but are never reported done,
     // as by a device that hangs; midiOutReset takes them back. In-process only.
     void SetHangOnLongMessages(bool hang);
+    // Other names the device is listed under beside its name, from the next listing on.
+    // In-process only.
+    void SetAliases(const std::vector<std::string>& aliases);
 
     struct State;
 

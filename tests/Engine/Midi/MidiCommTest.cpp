@@ -131,6 +131,74 @@ TEST_F(MidiCommTest, NamesMatchWhenTheyContainTheRequestInAnyLetterCase)
     }
 }
 
+// Names keep to their characters; an alias, as JACK's ALSA MIDI driver writes the device's name
+// into it with '-' for each byte that is no letter or digit, is read with any such byte standing
+// for any other.
+TEST_F(MidiCommTest, AliasesMatchWithAnyByteThatIsNoLetterOrDigitStandingForAnyOther)
+{
+    const struct
+    {
+        const char16_t* text;
+        const char16_t* request;
+        bool asName;
+        bool asAlias;
+    } cases[] = {
+        {u"Vudozi-Vedozi-Duruzava:midi/capture_1", u"Vudozi Vedozi Duruzava", false, true},
+        {u"alsa_pcm:VUDOZI-vedozi-Duruzava/midi_capture_1", u"vudozi vedozi duruzava", false, true},
+        {u"USB: Vudozi Vedozi Duruzava MIDI 1", u"Vudozi Vedozi Duruzava", true, true},
+        // '/', ':' and '_' are kept by the driver and stand for a space all the same.
+        {u"Vudozi-Vedozi-Duruzava:midi/capture_1", u"duruzava midi capture 1", false, true},
+        {u"Vudozi-Vedozi-Duruzava:midi/capture_1", u"Duruzava:midi/capture_1", true, true},
+        // Each byte of a character beyond ASCII is written as a '-' of its own, and is no letter.
+        {u"alsa_pcm:Vudozi-Vedozi-Duruzav--/midi_capture_1", u"Vudozi Vedozi Duruzav\u00e1", false,
+         true},
+        {u"Vudozi Vedozi Duruzav\u00c1", u"vudozi vedozi duruzav\u00e1", true, true},
+        {u"alsa_pcm:Vudozi-Vedozi-Duruzava/midi_capture_1", u"Vudozi Vedozi Duruzav\u00e1", false,
+         false},
+        // One byte stands for one byte, and a letter or digit only for itself.
+        {u"Vudozi--Vedozi-Duruzava:midi/capture_1", u"Vudozi Vedozi Duruzava", false, false},
+        {u"Vudozi-Vedozi-Duruzav:midi/capture_1", u"Vudozi Vedozi Duruzava", false, false},
+        {u"Vudozi_Vedozi0Duruzava", u"Vudozi Vedozi Duruzava", false, false},
+    };
+    for (const auto& each : cases) {
+        const SV::WideString text(each.text);
+        EXPECT_EQ(each.asName, SV::LMidiComm::NameMatches(text, each.request))
+            << text.ToNarrow().GetText();
+        EXPECT_EQ(each.asAlias, SV::LMidiComm::AliasMatches(text, each.request))
+            << text.ToNarrow().GetText();
+    }
+}
+
+// A device whose name is a generic one is found by its aliases, and its ports are handed out
+// again while they are open, as a device found by its name.
+TEST_F(MidiCommTest, ADeviceNamedOnlyInItsAliasesIsOpenedOnceAndHandedOutAgain)
+{
+    RecordingPeer aliasedPeer;
+    svtest::VirtualMidiDevice aliased("hardware:midi_1", aliasedPeer);
+    aliased.SetAliases({"alsa_pcm:Other-Keys/midi_1", "Other-Keys:midi/1"});
+    const SV::WideString request(u"Other Keys");
+    ASSERT_EQ(S_OK, comm->OpenCapturePort(request, input));
+    ASSERT_EQ(S_OK, comm->OpenRenderPort(request, output));
+    EXPECT_EQ(SV::WideString(u"hardware:midi_1"), input->GetName());
+    EXPECT_EQ(SV::WideString(u"hardware:midi_1"), output->GetName());
+
+    SV::RCPtr<SV::LMidiCapturePort> sameInput;
+    SV::RCPtr<SV::LMidiRenderPort> sameOutput;
+    EXPECT_EQ(S_OK, comm->OpenCapturePort(u"other keys", sameInput));
+    EXPECT_EQ(S_OK, comm->OpenRenderPort(u"other keys", sameOutput));
+    EXPECT_EQ(input.Get(), sameInput.Get());
+    EXPECT_EQ(output.Get(), sameOutput.Get());
+    EXPECT_EQ(1, aliased.GetOpenCount(true));
+    EXPECT_EQ(1, aliased.GetOpenCount(false));
+
+    ASSERT_EQ(3, comm->Send(output, ByteList({0x90, 0x3C, 0x40})));
+    ASSERT_TRUE(aliasedPeer.WaitFor(1));
+    EXPECT_TRUE(peer.Received().empty());
+    aliased.Deliver({0xC0, 0x03});
+    ASSERT_TRUE(recorder->WaitFor(1));
+    EXPECT_EQ((Bytes{0xC0, 0x03}), recorder->Messages().front().bytes);
+}
+
 TEST_F(MidiCommTest, OpensTheLowestNumberedMatchAndHandsItOutAgainWhileItIsOpen)
 {
     RecordingPeer laterPeer;

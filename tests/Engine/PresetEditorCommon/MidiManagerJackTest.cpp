@@ -88,6 +88,38 @@ TEST_F(MidiManagerJackTest, SendsTheEnginesProgramIntoASlotOfTheKeyboardProcess)
     EXPECT_EQ("program 2 00 02 04 00 00 00 00 00 00 02 00 78 00 0C", shown[0]);
 }
 
+// JACK's own ALSA MIDI driver gives the keyboard's ports generic names ("hardware:midi_capture_1"
+// here) and names the keyboard only in their aliases, spelt with '-' for each space: the get and
+// the send find it there.
+TEST(MidiManagerJackDriverPortsTest, GetsAndSendsThroughPortsThatCarryTheNameOnlyInTheirAliases)
+{
+    svtest::JackServer server;
+    if (server.IsMissing()) {
+        GTEST_SKIP() << server.GetProblem();
+    }
+    ASSERT_TRUE(server.IsRunning()) << server.GetProblem();
+    svtest::KeyboardSimulatorProcess keyboard(SV_KEYBOARD_SIMULATOR, {"--driver-ports"});
+    ASSERT_TRUE(keyboard.IsReady()) << keyboard.GetProblem();
+    ASSERT_TRUE(keyboard.Command("program 1 " + svtest::ToHex(kProgram)));
+    const SV::RCPtr<ValueStoreEngine> engine(new ValueStoreEngine());
+    svtest::EngineHost host(engine);
+    const SV::RCPtr<SV::LMidiManager> manager = SV::LMidiManager::Create();
+
+    const size_t before = keyboard.GetReceived().size();
+    ASSERT_EQ(23, manager->SendPresetToMidiDevice(2));
+    ASSERT_TRUE(keyboard.WaitForReceived(before + 1));
+    std::vector<std::string> shown;
+    ASSERT_TRUE(keyboard.Command("show 2", &shown));
+    EXPECT_EQ((std::vector<std::string>{"program 2 00 02 04 00 00 00 00 00 00 02 00 78 00 0C"}),
+              shown);
+
+    EXPECT_EQ(0, manager->GetPresetFromMidiDevice(1));
+    EXPECT_EQ(
+        (std::vector<Bytes>{
+            {0x05, 0x00}, {0x04}, Bytes(kProgram.begin() + 3, kProgram.begin() + 13), {0x0C}}),
+        engine->Values());
+}
+
 // Ports are kept between operations and closed only with the callback stopped: thousands of
 // sends in a row on a server with a short cycle, whose callback runs all the time, end without a
 // crash and every program arrives.

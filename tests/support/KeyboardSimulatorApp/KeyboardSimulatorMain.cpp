@@ -1,6 +1,9 @@
 // keyboard-simulator: the keyboard simulator published on the running JACK server (the one
 // JACK_DEFAULT_SERVER names), driven through standard input as KeyboardSimulatorProcess.h
 // describes. Prints "ready" once its ports are up; exits 2 when no server runs.
+//   --name <name>    the keyboard's name instead of its own
+//   --driver-ports   its ports named as JACK's ALSA MIDI driver names a hardware device's, the
+//                    name only in their aliases (VirtualMidiDevice::Transport::JackDriverPorts)
 #include "HexBytes.h"
 #include "KeyboardSimulator.h"
 
@@ -148,12 +151,16 @@ std::string Execute(KeyboardSimulator& keyboard, const std::string& line)
 int main(int argc, char** argv)
 {
     std::string name = KeyboardSimulator::kDeviceName;
-    for (int index = 1; index + 1 < argc; ++index) {
-        if (std::string(argv[index]) == "--name") {
-            name = argv[index + 1];
+    auto transport = svtest::VirtualMidiDevice::Transport::Jack;
+    for (int index = 1; index < argc; ++index) {
+        const std::string option = argv[index];
+        if (option == "--name" && index + 1 < argc) {
+            name = argv[++index];
+        } else if (option == "--driver-ports") {
+            transport = svtest::VirtualMidiDevice::Transport::JackDriverPorts;
         }
     }
-    KeyboardSimulator keyboard(svtest::VirtualMidiDevice::Transport::Jack, name);
+    KeyboardSimulator keyboard(transport, name);
     if (!keyboard.IsOpen()) {
         PrintLine("error no JACK server to publish the keyboard on");
         return 2;
