@@ -113,8 +113,8 @@ TEST(WholeFilesFileSystemTest, TheNewFileIsTheOwnersAloneUntilItHasItsFinalMode)
         mode_t mask;
         mode_t finalMode;
     } cases[] = {
-        {"private.brv", 0600, 022, 0600},    {"shared.brv", 0644, 022, 0644},
-        {"group.brv", 0664, 077, 0664},      {"new.brv", -1, 022, 0644},
+        {"private.brv", 0600, 022, 0600},   {"shared.brv", 0644, 022, 0644},
+        {"group.brv", 0664, 077, 0664},     {"new.brv", -1, 022, 0644},
         {"new-private.brv", -1, 077, 0600}, {"new-group.brv", -1, 002, 0664},
     };
     for (const auto& c : cases) {
@@ -126,8 +126,7 @@ TEST(WholeFilesFileSystemTest, TheNewFileIsTheOwnersAloneUntilItHasItsFinalMode)
         }
         const FileSystemAnswers answers(0, 0, c.mask);
         ASSERT_TRUE(Replace(path, "the program").Written());
-        EXPECT_EQ(gModeBeforeModeSet & 077, 0u)
-            << "made with " << std::oct << gModeBeforeModeSet;
+        EXPECT_EQ(gModeBeforeModeSet & 077, 0u) << "made with " << std::oct << gModeBeforeModeSet;
         EXPECT_EQ(gModeAsked, c.finalMode) << std::oct << gModeAsked;
         EXPECT_EQ(gSizeWhenModeSet, 0) << "bytes were written before the mode was set";
         EXPECT_EQ(PermissionsOf(path), c.finalMode);
