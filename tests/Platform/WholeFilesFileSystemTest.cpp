@@ -18,7 +18,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -54,15 +53,6 @@ extern "C" int fchmod(int descriptor, mode_t mode)
 }
 
 namespace {
-
-std::set<std::string> Entries(const svtest::TempFolder& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 mode_t PermissionsOf(const std::string& path)
 {
@@ -179,7 +169,7 @@ TEST(WholeFilesFileSystemTest, WithoutLocksOrModesASaveGoesOnAndAFailedOneLeaves
         if (c.flockAnswer != 0) {
             expected.insert(leftOver);
         }
-        EXPECT_EQ(Entries(folder), expected);
+        EXPECT_EQ(folder.Names(), expected);
     }
 }
 

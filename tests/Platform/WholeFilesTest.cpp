@@ -24,15 +24,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::set<std::string> Entries(const svtest::TempFolder& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 mode_t ModeOf(const std::string& path)
 {
     struct stat status
@@ -114,7 +105,7 @@ TEST(WholeFilesTest, AReplacedFileKeepsItsPermissionsAndNothingIsLeftBeside)
         EXPECT_TRUE(Replace(folder.Join("program.brv"), "new"));
         EXPECT_EQ(folder.ReadFile("program.brv"), "new");
         EXPECT_EQ(ModeOf(folder.Join("program.brv")) & 07777, mode);
-        EXPECT_EQ(Entries(folder), std::set<std::string>{"program.brv"});
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"program.brv"});
     }
     EXPECT_TRUE(Replace(folder.Join("fresh.brv"), "new"));
     EXPECT_EQ(folder.ReadFile("fresh.brv"), "new");
@@ -161,8 +152,8 @@ TEST(WholeFilesTest, WhatIsNoWritableRegularFileIsLeftAsItIsAndTheOutcomeSaysWhy
     EXPECT_TRUE(S_ISDIR(ModeOf(folder.Join("folder.brv"))));
     EXPECT_TRUE(S_ISFIFO(ModeOf(folder.Join("fifo.brv"))));
     EXPECT_TRUE(S_ISLNK(ModeOf(folder.Join("dangling.brv"))));
-    EXPECT_EQ(Entries(folder), (std::set<std::string>{"readonly.brv", "folder.brv", "fifo.brv",
-                                                      "dangling.brv", "locked", "file"}));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"readonly.brv", "folder.brv", "fifo.brv",
+                                                     "dangling.brv", "locked", "file"}));
     ASSERT_EQ(chmod(folder.Join("locked").c_str(), 0755), 0);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Join("folder.brv")));
 }
@@ -180,7 +171,7 @@ TEST(WholeFilesTest, TheLongestNameTheFileSystemTakesIsReplacedToo)
         EXPECT_EQ(folder.ReadFile(name), "new");
         EXPECT_TRUE(Replace(folder.Join(name), "newer"));
         EXPECT_EQ(folder.ReadFile(name), "newer");
-        EXPECT_EQ(Entries(folder), std::set<std::string>{name});
+        EXPECT_EQ(folder.Names(), std::set<std::string>{name});
         std::filesystem::remove(folder.Join(name));
     }
 }
@@ -205,12 +196,8 @@ TEST(WholeFilesTest, AFullDiskLeavesTheOldFileAndSaysSo)
         }
         const std::string big(1 << 20, 'x');
         const svp::WholeFileWriteResult full = svp::ReplaceWholeFile(path, big.data(), big.size());
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-            names.insert(entry.path().filename().string());
-        }
-        const bool kept =
-            folder.ReadFile("program.brv") == old && names == std::set<std::string>{"program.brv"};
+        const bool kept = folder.ReadFile("program.brv") == old &&
+                          folder.Names() == std::set<std::string>{"program.brv"};
         _exit(full.outcome == svp::WholeFileWrite::kNoSpace && full.systemError == ENOSPC && kept
                   ? 0
                   : 1);
@@ -262,7 +249,7 @@ TEST(WholeFilesTest, ASymbolicLinkIsWrittenThroughToItsTarget)
     EXPECT_TRUE(S_ISLNK(ModeOf(folder.Join("link.brv"))));
     EXPECT_EQ(folder.ReadFile("programs/real.brv"), "new");
     EXPECT_EQ(ModeOf(folder.Join("programs/real.brv")) & 07777, 0600u);
-    EXPECT_EQ(Entries(folder), (std::set<std::string>{"programs", "link.brv"}));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"programs", "link.brv"}));
 }
 
 // A save killed while it writes leaves its new file; the next save into that folder removes it,
@@ -286,7 +273,7 @@ TEST(WholeFilesTest, TheNewFileOfASaveKilledHalfWayIsRemovedByTheNext)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     EXPECT_EQ(folder.ReadFile("program.brv"), "old");
-    std::set<std::string> leftOver = Entries(folder);
+    std::set<std::string> leftOver = folder.Names();
     leftOver.erase("program.brv");
     ASSERT_EQ(leftOver.size(), 1u);
     EXPECT_EQ(leftOver.begin()->rfind(".sv-", 0), 0u) << *leftOver.begin();
@@ -311,7 +298,7 @@ TEST(WholeFilesTest, TheNewFileOfASaveKilledHalfWayIsRemovedByTheNext)
     std::set<std::string> expected = others;
     expected.insert("program.brv");
     expected.insert("other.brv");
-    EXPECT_EQ(Entries(folder), expected);
+    EXPECT_EQ(folder.Names(), expected);
     EXPECT_EQ(folder.ReadFile("program.brv.tmp"), "somebody's");
 }
 

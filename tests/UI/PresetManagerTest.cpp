@@ -167,15 +167,6 @@ protected:
 
     WideString Path(const std::string& name) const { return WideString(folder.Join(name).c_str()); }
 
-    std::set<std::string> Entries() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
     svtest::FakeDesktop desktop;
     RCPtr<svtest::EditorApplicationDouble> app =
         svtest::EditorApplicationDouble::WithProgramStrings();
@@ -191,7 +182,7 @@ TEST_F(PresetManagerTest, SavingTheDefaultProgramWritesTheWorkedExample)
     engine->SetValues({{0x00, 0x00}, {0x04}, {0, 0, 0, 0, 0, 0, 0x02, 0, 0x78, 0}, {0x0C}});
     EXPECT_EQ(manager->SavePresetFile(Path("default.brv")), S_OK);
     EXPECT_EQ(svtest::ToHex(BytesOf(folder.ReadFile("default.brv"))), svtest::ToHex(kDefaultFile));
-    EXPECT_EQ(Entries(), std::set<std::string>{"default.brv"});
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"default.brv"});
 
     // Saving again replaces the file whole.
     folder.WriteFile("default.brv", std::string(500, 'x'));
@@ -394,7 +385,7 @@ TEST_F(PresetManagerTest, AFailedSaveLeavesTheOldFileAndNothingElse)
         engine->SetValues(c.values);
         EXPECT_EQ(manager->SavePresetFile(Path("old.brv")), E_FAIL);
         EXPECT_EQ(folder.ReadFile("old.brv"), old);
-        EXPECT_EQ(Entries(), std::set<std::string>{"old.brv"});
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"old.brv"});
     }
 
     engine->SetValues({{0x00, 0x02}, {0x04}, Bytes(10, 0), {0x0C}});
@@ -412,7 +403,7 @@ TEST_F(PresetManagerTest, AFailedSaveLeavesTheOldFileAndNothingElse)
     EXPECT_EQ(manager->SavePresetFile(Path("old.brv")), E_FAIL);
     EXPECT_EQ(folder.ReadFile("old.brv"), old);
     ASSERT_EQ(chmod(folder.Join("old.brv").c_str(), 0644), 0);
-    EXPECT_EQ(Entries(), (std::set<std::string>{"old.brv", "taken.brv"}));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"old.brv", "taken.brv"}));
 
     // Files of others' named as temporary files are no obstacle, however many there are, and
     // stay as they are.
@@ -424,7 +415,7 @@ TEST_F(PresetManagerTest, AFailedSaveLeavesTheOldFileAndNothingElse)
     EXPECT_EQ(folder.ReadFile("old.brv").size(), 122u);
     EXPECT_TRUE(std::filesystem::is_directory(folder.Join("old.brv.tmp")));
     EXPECT_EQ(folder.ReadFile("old.brv.tmp99"), "somebody's");
-    EXPECT_EQ(Entries().size(), 102u);
+    EXPECT_EQ(folder.Names().size(), 102u);
     folder.WriteFile("old.brv", old);
 
     host = nullptr;
@@ -514,7 +505,7 @@ TEST_F(PresetManagerTest, AWriteThatFailsHalfWayLeavesTheOldFile)
 
     EXPECT_EQ(result, E_FAIL);
     EXPECT_EQ(folder.ReadFile("old.brv"), "the old program");
-    EXPECT_EQ(Entries(), std::set<std::string>{"old.brv"});
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"old.brv"});
 }
 
 TEST_F(PresetManagerTest, ALoadRequestOnTheApplicationCentreLoadsItsFile)

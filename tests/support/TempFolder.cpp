@@ -67,4 +67,13 @@ void TempFolder::MakeFolder(const std::string& relative) const
     ASSERT_FALSE(error) << "cannot create " << Join(relative);
 }
 
+std::set<std::string> TempFolder::Names() const
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mPath)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 } // namespace svtest

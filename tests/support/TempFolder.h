@@ -2,6 +2,7 @@
 // it when the test ends.
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace svtest {
@@ -25,6 +26,8 @@ public:
     // The whole content of a file below the folder; empty when it cannot be read.
     std::string ReadFile(const std::string& relative) const;
     void MakeFolder(const std::string& relative) const;
+    // The names of the folder's own entries.
+    std::set<std::string> Names() const;
 
 private:
     std::string mPath;
