@@ -103,16 +103,11 @@ TEST_F(MidiDevicesJackTest, ItsClientsBearTheProgramsNameAndLeaveTheCycleWhileId
 
 // JACK's own ALSA MIDI driver names a hardware device's ports generically and the device only in
 // the ports' aliases: each port is listed with its aliases beside its name.
-TEST(MidiDevicesJackDriverPortsTest, ListsEachPortWithItsAliases)
-{
-    svtest::JackServer server;
-    if (server.IsMissing()) {
-        GTEST_SKIP() << server.GetProblem();
-    }
-    ASSERT_TRUE(server.IsRunning()) << server.GetProblem();
-    svtest::KeyboardSimulatorProcess keyboard(SV_KEYBOARD_SIMULATOR, {"--driver-ports"});
-    ASSERT_TRUE(keyboard.IsReady()) << keyboard.GetProblem();
+class MidiDevicesJackDriverPortsTest : public svtest::DriverPortsKeyboardTest
+{};
 
+TEST_F(MidiDevicesJackDriverPortsTest, ListsEachPortWithItsAliases)
+{
     const int32_t input = MidiTestConnection::FindInput("hardware:midi_capture_1");
     ASSERT_GE(input, 0);
     svp::MIDIINCAPS inCaps;

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace svtest {
 
 // The build gives the JACK tests the keyboard simulator program as SV_KEYBOARD_SIMULATOR.
@@ -42,6 +46,27 @@ protected:
 
     static inline JackServer* sServer = nullptr;
     static inline KeyboardSimulatorProcess* sKeyboard = nullptr;
+};
+
+// One test over the keyboard simulator with its ports named as JACK's own ALSA MIDI driver names
+// a hardware device's (generic names, the keyboard's name only in their aliases), on a server of
+// the test's own.
+class DriverPortsKeyboardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (server.IsMissing()) {
+            GTEST_SKIP() << server.GetProblem();
+        }
+        ASSERT_TRUE(server.IsRunning()) << server.GetProblem();
+        keyboard = std::make_unique<KeyboardSimulatorProcess>(
+            SV_KEYBOARD_SIMULATOR, std::vector<std::string>{"--driver-ports"});
+        ASSERT_TRUE(keyboard->IsReady()) << keyboard->GetProblem();
+    }
+
+    JackServer server;
+    std::unique_ptr<KeyboardSimulatorProcess> keyboard;
 };
 
 } // namespace svtest

@@ -91,25 +91,21 @@ TEST_F(MidiManagerJackTest, SendsTheEnginesProgramIntoASlotOfTheKeyboardProcess)
 // JACK's own ALSA MIDI driver gives the keyboard's ports generic names ("hardware:midi_capture_1"
 // here) and names the keyboard only in their aliases, spelt with '-' for each space: the get and
 // the send find it there.
-TEST(MidiManagerJackDriverPortsTest, GetsAndSendsThroughPortsThatCarryTheNameOnlyInTheirAliases)
+class MidiManagerJackDriverPortsTest : public svtest::DriverPortsKeyboardTest
+{};
+
+TEST_F(MidiManagerJackDriverPortsTest, GetsAndSendsThroughPortsThatCarryTheNameOnlyInTheirAliases)
 {
-    svtest::JackServer server;
-    if (server.IsMissing()) {
-        GTEST_SKIP() << server.GetProblem();
-    }
-    ASSERT_TRUE(server.IsRunning()) << server.GetProblem();
-    svtest::KeyboardSimulatorProcess keyboard(SV_KEYBOARD_SIMULATOR, {"--driver-ports"});
-    ASSERT_TRUE(keyboard.IsReady()) << keyboard.GetProblem();
-    ASSERT_TRUE(keyboard.Command("program 1 " + svtest::ToHex(kProgram)));
+    ASSERT_TRUE(keyboard->Command("program 1 " + svtest::ToHex(kProgram)));
     const SV::RCPtr<ValueStoreEngine> engine(new ValueStoreEngine());
     svtest::EngineHost host(engine);
     const SV::RCPtr<SV::LMidiManager> manager = SV::LMidiManager::Create();
 
-    const size_t before = keyboard.GetReceived().size();
+    const size_t before = keyboard->GetReceived().size();
     ASSERT_EQ(23, manager->SendPresetToMidiDevice(2));
-    ASSERT_TRUE(keyboard.WaitForReceived(before + 1));
+    ASSERT_TRUE(keyboard->WaitForReceived(before + 1));
     std::vector<std::string> shown;
-    ASSERT_TRUE(keyboard.Command("show 2", &shown));
+    ASSERT_TRUE(keyboard->Command("show 2", &shown));
     EXPECT_EQ((std::vector<std::string>{"program 2 00 02 04 00 00 00 00 00 00 02 00 78 00 0C"}),
               shown);
 
