@@ -276,6 +276,10 @@ protected:
             sServer->Resume();
         }
         CloseEditor();
+        if (mDriverPortsKeyboard && sServer != nullptr) {
+            delete sKeyboard;
+            sKeyboard = new svtest::KeyboardSimulatorProcess(SV_KEYBOARD_SIMULATOR);
+        }
         if (mServerOfItsOwn) {
             StopTheServer();
         }
@@ -307,6 +311,18 @@ protected:
         sKeyboard = new svtest::KeyboardSimulatorProcess(SV_KEYBOARD_SIMULATOR);
         ASSERT_TRUE(sKeyboard->IsReady()) << sKeyboard->GetProblem();
         StartEditor();
+    }
+
+    // The suite's keyboard, for this test, with its ports named as JACK's own ALSA MIDI driver
+    // names a hardware device's: generic names, the keyboard's name only in their aliases. The
+    // next tests get the keyboard of the usual names again.
+    void RestartTheKeyboardBehindJacksAlsaDriver()
+    {
+        delete sKeyboard;
+        sKeyboard = new svtest::KeyboardSimulatorProcess(
+            SV_KEYBOARD_SIMULATOR, std::vector<std::string>{"--driver-ports"});
+        mDriverPortsKeyboard = true;
+        ASSERT_TRUE(sKeyboard->IsReady()) << sKeyboard->GetProblem();
     }
 
     void SetSlot(int32_t slot, const Bytes& program)
@@ -561,6 +577,7 @@ protected:
     std::unique_ptr<svtest::ChildProcess> mEditor;
     Window mWindow = 0;
     bool mServerOfItsOwn = false;
+    bool mDriverPortsKeyboard = false;
     // What the window shows where the File menu opens, while it is closed.
     std::vector<uint32_t> mClosedMenu;
 };
@@ -578,6 +595,21 @@ TEST_F(ProgramExchangeE2e, GetsProgramTwoFromTheMenuAndSavesItAsTheKeyboardHolds
               svtest::ToHex(ProgramFile(ShowSlot(2))));
     ASSERT_EQ(mChooser.GetRuns().size(), 1u);
     EXPECT_TRUE(Contains(mChooser.GetRuns()[0], "--save"));
+}
+
+// JACK's own ALSA MIDI driver gives the keyboard's ports generic names and puts its name only in
+// their aliases: the window gets a program through them and sends it back.
+TEST_F(ProgramExchangeE2e, GetsFromAndSendsToTheKeyboardBehindJacksAlsaMidiDriver)
+{
+    RestartTheKeyboardBehindJacksAlsaDriver();
+    SetSlot(2, kStoredProgram);
+    ChooseFromFileMenu(kGetProgramEntry, 1, BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kGetSucceeded);
+
+    const size_t receivedBefore = sKeyboard->GetReceived().size();
+    ChooseFromFileMenu(kSendProgramEntry, 3, BoxShown());
+    EXPECT_EQ(CloseMessageBox(), kSendSucceeded);
+    EXPECT_EQ(svtest::ToHex(ShowSlotOnceSent(3, receivedBefore)), svtest::ToHex(kStoredProgram));
 }
 
 TEST_F(ProgramExchangeE2e, OpensAProgramFileAndSendsItToProgramThree)
