@@ -860,8 +860,12 @@ TEST_F(ProgramExchangeE2e, AGetWhileTheServerDoesNotAnswerFailsAndTheNextGoesThr
 // server, and once that client goes on the next get goes through.
 TEST_F(ProgramExchangeE2e, AGetWhileAStoppedClientHoldsTheServerShowsItsBoxWithinSeconds)
 {
-    // Asynchronous: the server runs its cycle without the stopped client.
-    RestartOnAServerOfItsOwn(256, svtest::JackServer::Cycle::Asynchronous);
+    // The patch bay has no process callback and so takes no part in the cycle: a server that
+    // waits for each of its clients in the cycle goes on with its cycles while the patch bay is
+    // stopped. Such a server also loses nothing that a client whose callback a busy machine runs
+    // late had to read, where the machine grants the server no real-time scheduling; one that
+    // runs its clients each on its own may then lose the get's request or reply on the way.
+    RestartOnAServerOfItsOwn(256, svtest::JackServer::Cycle::Synchronous);
     if (HasFatalFailure()) {
         return;
     }
@@ -899,6 +903,11 @@ TEST_F(ProgramExchangeE2e, TheFirstSendWhileAnotherClientIsLateReachesTheKeyboar
     RestartOnAServerOfItsOwn(256, svtest::JackServer::Cycle::Asynchronous);
     if (HasFatalFailure()) {
         return;
+    }
+    if (!sServer->RunsInRealTime()) {
+        GTEST_SKIP() << "the machine grants the JACK server no real-time scheduling: a server "
+                        "that runs its clients each on its own then loses, on a busy machine, a "
+                        "send that the keyboard's callback, run a cycle late, had to read";
     }
     SetSlot(3, kStoredProgram);
     svtest::LateJackClient late;

@@ -2,12 +2,14 @@
 
 #include "JackShmRegistry.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -76,6 +78,8 @@ JackServer::JackServer(int32_t framesPerPeriod, Cycle cycle) : mName(UniqueServe
     while (Clock::now() < deadline) {
         if (IsAnswering()) {
             mRunning = true;
+            // The thread that runs the cycles is there once clients can connect.
+            mRealTime = HasRealTimeThread();
             return;
         }
         // Waiting for the server to end doubles as the pause between two looks.
@@ -124,6 +128,19 @@ void JackServer::Resume()
             return;
         }
     }
+}
+
+bool JackServer::HasRealTimeThread() const
+{
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(mServer->GetPid()) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        const int policy = sched_getscheduler(std::stoi(task.path().filename().string()));
+        if (policy == SCHED_FIFO || policy == SCHED_RR) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool JackServer::IsAnswering()

@@ -38,6 +38,10 @@ public:
     const std::string& GetProblem() const { return mProblem; }
     // True when the server's programs are missing, so the tests have nothing to run on.
     bool IsMissing() const { return mMissing; }
+    // Whether the machine granted the running server real-time scheduling. Without it, a server
+    // that runs its clients each on its own loses, on a busy machine, what a client whose callback
+    // the system ran a cycle late had to read in that cycle.
+    bool RunsInRealTime() const { return mRealTime; }
 
     // Stops the server's process (SIGSTOP): it stays in place and answers no client, as a server
     // that has wedged. Resume lets it go on (SIGCONT) and returns once it answers again, at most
@@ -47,6 +51,7 @@ public:
 
 private:
     bool IsAnswering();
+    bool HasRealTimeThread() const;
 
     std::string mName;
     std::string mLogPath;
@@ -54,6 +59,7 @@ private:
     bool mRunning = false;
     bool mMissing = false;
     bool mPaused = false;
+    bool mRealTime = false;
     std::string mProblem;
 };
 
