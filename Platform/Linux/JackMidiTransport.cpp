@@ -229,7 +229,8 @@ public:
         }
         const std::lock_guard<std::mutex> lock(output.writeMutex);
         const auto deadline = Clock::now() + kWriteLimit;
-        while (jack_ringbuffer_write_space(output.ring.get()) < needed) {
+        // The ring holds one byte less than its size.
+        while (kRingSize - 1 - (output.ringWritten.load() - output.ringTaken.load()) < needed) {
             if (!IsAlive() || Clock::now() >= deadline) {
                 return false;
             }
@@ -239,6 +240,7 @@ public:
         jack_ringbuffer_write(output.ring.get(), reinterpret_cast<const char*>(&length),
                               kLengthBytes);
         jack_ringbuffer_write(output.ring.get(), reinterpret_cast<const char*>(bytes), count);
+        output.ringWritten.fetch_add(needed);
         return true;
     }
 
@@ -272,6 +274,13 @@ private:
         // Outputs: written by the sending thread, read by the callback.
         std::unique_ptr<jack_ringbuffer_t, RingFree> ring;
         std::mutex writeMutex;
+        // The bytes the sending thread has put into the ring and the callback has taken out of
+        // it, in all. The callback takes only what the first says is there, and the sending
+        // thread fills only the room the second says is free, so the hand-over of the bytes goes
+        // through these atomics: the ring's own pointers live in uninstrumented libjack, where
+        // ThreadSanitizer sees no order between the two threads' copies.
+        std::atomic<uint64_t> ringWritten{0};
+        std::atomic<uint64_t> ringTaken{0};
         // Outputs, the callback's alone: what it has taken out of the ring and not yet seen go
         // out in a cycle, each message with its length before it, as in the ring.
         std::vector<char> pending;
@@ -379,17 +388,20 @@ private:
     static void TakeFromRing(Port& output)
     {
         jack_ringbuffer_t* ring = output.ring.get();
+        const uint64_t written = output.ringWritten.load();
+        uint64_t taken = output.ringTaken.load();
         uint32_t length = 0;
-        while (jack_ringbuffer_read_space(ring) >= kLengthBytes) {
+        while (written - taken >= kLengthBytes) {
             jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&length), kLengthBytes);
             const size_t whole = kLengthBytes + length;
-            if (jack_ringbuffer_read_space(ring) < whole ||
-                output.pending.size() - output.pendingBytes < whole) {
-                return; // the writer is still at it, or there is no room before a cycle took some
+            if (output.pending.size() - output.pendingBytes < whole) {
+                break; // no room before a cycle took some
             }
             jack_ringbuffer_read(ring, output.pending.data() + output.pendingBytes, whole);
             output.pendingBytes += whole;
+            taken += whole;
         }
+        output.ringTaken.store(taken);
     }
 
     // Puts the pending messages into this cycle's buffer, as many as fit, and answers how many
